@@ -47,6 +47,11 @@ void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
     emit window_.showTrayNotice(hint, balloon);
 }
 
+void AppEngineView::ShowBreakNotice(const QString& hint, const QString& text, bool anew)
+{
+    emit window_.showBreakNotice(hint, text, anew);
+}
+
 // The operator must know that a crash would lose this measurement; told once the
 // start is complete, so the measurement does not wait for the answer.
 void AppEngineView::BackupStartFailed(const QString& folder)

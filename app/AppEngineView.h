@@ -36,6 +36,7 @@ public:
     // ---- IEngineNotices ----
     void ShowMessageText(const QString& text, int headerId, int buttonId) override;
     void ShowTrayNotice(const QString& hint, const QString& balloon) override;
+    void ShowBreakNotice(const QString& hint, const QString& text, bool anew) override;
 
     // ---- IEngineRunHost ----
     void CloseKorrTextEditor() override;

@@ -24,6 +24,7 @@ signals:
     void hideTrayIcon();
     // A special event of a running measurement on the tray icon: its hint and balloon.
     void showTrayNotice(const QString& hint, const QString& balloon);
+    void showBreakNotice(const QString& hint, const QString& text, bool anew);
     // The window's caption.
     void setWindowCaption(const QString& caption);
     // The menus of an idle (true) or measuring program.

@@ -1,6 +1,6 @@
 // What the real program makes of a clock that is off or changes, read back from the
 // protocols it saves: each run starts Orbalen with an automatic start on the virtual
-// input (a 1 kHz tone loud enough for limit events unless --signal says otherwise,
+// input (a 1 kHz tone about 20 dB over the Leq limit unless --signal says otherwise,
 // one stored value a second unless told), lets it measure for the seconds given,
 // ends it as at the end of the session (SIGTERM) and reads the protocol.
 //   program-clock table [--seconds S] [--offsets MS,MS,...] [--interval SECONDS]
@@ -111,7 +111,9 @@ void PrintHeader()
 
 bool Prepare(ProgramHarness& p, int interval)
 {
-    if (!p.valid() || !p.prepareAutomaticMeasurement())
+    // Calibrated so that the tone lies about 20 dB over the regulation's Leq limit: its
+    // limit events come within the first seconds.
+    if (!p.valid() || !p.prepareAutomaticMeasurement() || !p.plantCalibratedDefaults(135.0))
         return false;
     p.setVirtualInput(options.signal);
     if (interval != 1) {

@@ -10,11 +10,8 @@
 // Run it under a display with a window manager (xvfb-run) to measure a real window;
 // without DISPLAY the window is painted offscreen.
 
-#include "support/BackupRecords.h"
 #include "support/ProgramHarness.h"
 
-#include "foundation/BackupFiles.h"
-#include "foundation/TSaveIT6.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,10 +98,8 @@ int main(int argc, char** argv)
         return 2;
     }
     if (!testView) {
-        h.environment().remove(QStringLiteral("ORBALEN_TEST_MODE"));
-        h.environment().remove(QStringLiteral("ORBALEN_TEST_VIEW"));
-    }
-    if (qEnvironmentVariableIsSet("DISPLAY")) {
+        h.runAsOperator();
+    } else if (qEnvironmentVariableIsSet("DISPLAY")) {
         h.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         for (const char* name : {"DISPLAY", "XAUTHORITY"})
             h.environment().insert(QString::fromLatin1(name), qEnvironmentVariable(name));
@@ -115,10 +110,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const qint64 pid = h.process().processId();
-    const auto backedUp = [&h] {
-        return std::max(WholeRecords(QDir(h.dataFolder()).filePath(BackupValueName(1)), TSaveIT6::kSize),
-            WholeRecords(QDir(h.dataFolder()).filePath(BackupValueName(2)), TSaveIT6::kSize));
-    };
+    const auto backedUp = [&h] { return h.backedUpValues(); };
 
     std::printf("| minute | RSS MB | heap MB | values stored |\n|---|---|---|---|\n");
     std::vector<Sample> samples;

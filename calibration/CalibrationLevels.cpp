@@ -38,16 +38,16 @@ quint64 CalibrationLevels::ClippedSamples(int input) const
     return vu ? vu->ClippedSamples(input) : 0;
 }
 
-quint32 CalibrationLevels::InputBreaks() const
+quint32 CalibrationLevels::InputBreaks(int input) const
 {
     const TCalcer* calcer = engine_.Calcer();
-    return calcer ? calcer->breaks().Count() : 0;
+    return calcer ? calcer->breaks().Count(input == 2 ? 1 : 0) : 0;
 }
 
-bool CalibrationLevels::InputSilent() const
+bool CalibrationLevels::InputSilent(int input) const
 {
     const TCalcer* calcer = engine_.Calcer();
-    return calcer && calcer->breaks().Silent();
+    return calcer && calcer->breaks().Silent(input == 2 ? 1 : 0);
 }
 
 double HighestLimit(const TOBPreset& regulation)

@@ -27,8 +27,8 @@ public:
     double GetLEQCal(int input) const override;
     qint32 CaptureVolume() const override;
     quint64 ClippedSamples(int input) const override;
-    quint32 InputBreaks() const override;
-    bool InputSilent() const override;
+    quint32 InputBreaks(int input) const override;
+    bool InputSilent(int input) const override;
 
 private:
     const EngineControl& engine_;

@@ -972,7 +972,7 @@ void CalibrationWizardModel::StartSampling()
         if (vol != kNoCaptureVolume)
             volRef_ = vol;
         clipsAtStart_ = env_.levels->ClippedSamples(mode_.CurrentMic() == 2 ? 2 : 1);
-        breaksAtStart_ = env_.levels->InputBreaks();
+        breaksAtStart_ = env_.levels->InputBreaks(mode_.CurrentMic() == 2 ? 2 : 1);
     }
     brokenSamplings_ = 0;
     silentTicks_ = 0;
@@ -1014,17 +1014,18 @@ void CalibrationWizardModel::SampleTick()
             return;
         }
     }
-    // Values of a window in which the input broke are no measurement of the tone.
-    if (env_.levels && env_.levels->InputBreaks() != breaksAtStart_) {
+    // Values of a window in which the microphone's own input broke are no measurement
+    // of the tone; the other microphone's input is none of this calibration's business.
+    const int input = mode_.CurrentMic() == 2 ? 2 : 1;
+    if (env_.levels && env_.levels->InputBreaks(input) != breaksAtStart_) {
         SamplingBroken(false);
         return;
     }
-    if (env_.levels && env_.levels->InputSilent()) {
+    if (env_.levels && env_.levels->InputSilent(input)) {
         SamplingBroken(true);
         return;
     }
     silentTicks_ = 0;
-    const int input = mode_.CurrentMic() == 2 ? 2 : 1;
     double leqE = 0.0, peak = 0.0, rms = 0.0;
     if (env_.levels) {
         leqE = env_.levels->GetLEQCal(input);

@@ -43,12 +43,12 @@ public:
     // Samples of input 1 or 2 at full scale (clipped) since the input was first
     // measured; only ever grows, so two readings tell whether it clipped between them.
     virtual quint64 ClippedSamples(int input) const = 0;
-    // Breaks of the input the engine found in what it measured (a silence that no
+    // Breaks of input 1 or 2 the engine found in what it measured (a silence that no
     // converter gives, samples the sound system lost); only ever grows, so two
     // readings tell whether the input broke between them.
-    virtual quint32 InputBreaks() const = 0;
-    // A silence of the input runs now.
-    virtual bool InputSilent() const = 0;
+    virtual quint32 InputBreaks(int input) const = 0;
+    // A break of input 1 or 2 runs now.
+    virtual bool InputSilent(int input) const = 0;
 };
 
 // Everything the wizard needs of the program, injected.

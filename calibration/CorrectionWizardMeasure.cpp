@@ -116,8 +116,8 @@ void CorrectionWizardModel::StartWait()
     messInterval_ = kFirstWaitMs;
     firstStartSampling_ = true;
     zrA_ = zrC_ = zrZ_ = 0.0;
-    breaksSeen_ = deps_.engine ? deps_.engine->InputBreaks() : 0;
-    silentSeen_ = deps_.engine && deps_.engine->InputSilent();
+    breaksSeen_ = deps_.engine ? deps_.engine->InputBreaks(mode_.IsDualMeasurement()) : 0;
+    silentSeen_ = deps_.engine && deps_.engine->InputSilent(mode_.IsDualMeasurement());
     cleanMs_ = 0;
 }
 
@@ -137,8 +137,8 @@ void CorrectionWizardModel::MessTick()
         // The level the measurement is held to is the slow RMS of the last second:
         // it must not hold a break of the input.
         // A silence seen at the last look ended somewhere since: the time counts from now.
-        const quint32 breaks = engine->InputBreaks();
-        const bool silent = engine->InputSilent();
+        const quint32 breaks = engine->InputBreaks(mode_.IsDualMeasurement());
+        const bool silent = engine->InputSilent(mode_.IsDualMeasurement());
         if (breaks != breaksSeen_ || silent || silentSeen_)
             cleanMs_ = 0;
         else
@@ -169,7 +169,7 @@ void CorrectionWizardModel::MessTick()
         } else if (++llc_ > kMaxWaitTicks) {
             AbortLevelLow();
         }
-    } else if (engine->KorrBrokenTurns() > 0) {
+    } else if (engine->KorrBrokenTurns(mode_.IsDualMeasurement()) > 0) {
         MeasurementBroken();
     } else {
         ++messCount_;
@@ -216,7 +216,7 @@ bool CorrectionWizardModel::LoudestTick()
     }
 
     engine->StopGetKorr(meA_, meC_, meZ_);
-    if (engine->KorrBrokenTurns() > 0) {
+    if (engine->KorrBrokenTurns(mode_.IsDualMeasurement()) > 0) {
         MeasurementBroken();
         return false;
     }
@@ -294,7 +294,7 @@ bool CorrectionWizardModel::PositionTick()
     }
 
     engine->StopGetKorr(aMess_, cMess_, zMess_);
-    if (engine->KorrBrokenTurns() > 0) {
+    if (engine->KorrBrokenTurns(mode_.IsDualMeasurement()) > 0) {
         MeasurementBroken();
         return false;
     }
@@ -392,7 +392,7 @@ void CorrectionWizardModel::LevelLeftItsBounds()
     // the calculation has counted the broken turn: a break since the start is measured
     // again, not taken for a level that varies.
     ICorrectionEngine* engine = deps_.engine;
-    if (engine && (engine->InputBreaks() != breaksSeen_ || engine->InputSilent()))
+    if (engine && (engine->InputBreaks(mode_.IsDualMeasurement()) != breaksSeen_ || engine->InputSilent(mode_.IsDualMeasurement())))
         MeasurementBroken();
     else
         AbortLevelVaries();

@@ -32,22 +32,22 @@ void EngineCorrectionAccess::StopGetKorr(double& valA, double& valC, double& val
         c->correction().StopGetKorr(valA, valC, valZ);
 }
 
-int EngineCorrectionAccess::KorrBrokenTurns()
+int EngineCorrectionAccess::KorrBrokenTurns(bool withReference)
 {
     TCalcer* c = engine_.Calcer();
-    return c ? c->correction().BrokenTurns() : 0;
+    return c ? c->correction().BrokenTurns(withReference) : 0;
 }
 
-quint32 EngineCorrectionAccess::InputBreaks() const
+quint32 EngineCorrectionAccess::InputBreaks(bool withReference) const
 {
     const TCalcer* c = engine_.Calcer();
-    return c ? c->breaks().Count() : 0;
+    return c ? c->breaks().Count(0) + (withReference ? c->breaks().Count(1) : 0) : 0;
 }
 
-bool EngineCorrectionAccess::InputSilent() const
+bool EngineCorrectionAccess::InputSilent(bool withReference) const
 {
     const TCalcer* c = engine_.Calcer();
-    return c && c->breaks().Silent();
+    return c && (c->breaks().Silent(0) || (withReference && c->breaks().Silent(1)));
 }
 
 double EngineCorrectionAccess::GetRMSSlow(int input) const { return engine_.live().GetRMSSlow(input == 1); }

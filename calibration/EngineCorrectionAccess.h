@@ -18,9 +18,9 @@ public:
     bool GetKorrVal(double& valA, double& valC, double& valZ) override;
     void GetKorrVgl(double& valA, double& valC, double& valZ) override;
     void StopGetKorr(double& valA, double& valC, double& valZ) override;
-    int KorrBrokenTurns() override;
-    quint32 InputBreaks() const override;
-    bool InputSilent() const override;
+    int KorrBrokenTurns(bool withReference) override;
+    quint32 InputBreaks(bool withReference) const override;
+    bool InputSilent(bool withReference) const override;
     double GetRMSSlow(int input) const override;
     double GetKalDiv() const override;
 

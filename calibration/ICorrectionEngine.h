@@ -16,14 +16,16 @@ public:
     // Input 2 (the reference microphone) summed so far.
     virtual void GetKorrVgl(double& valA, double& valC, double& valZ) = 0;
     virtual void StopGetKorr(double& valA, double& valC, double& valZ) = 0;
-    // Turns of the accumulation whose samples held a break of the input (a silence
-    // no converter gives, samples the sound system lost); after StopGetKorr, of the
-    // accumulation it ended. Sums with any are no measurement of the sound.
-    virtual int KorrBrokenTurns() = 0;
-    // Breaks of the input found since the program started (only ever grows), and
-    // whether a silence of the input runs now.
-    virtual quint32 InputBreaks() const = 0;
-    virtual bool InputSilent() const = 0;
+    // Turns of the accumulation whose samples held a break of the measurement
+    // microphone's input (and, withReference, of the reference microphone's): a
+    // silence no converter gives, samples the sound system lost; after StopGetKorr, of
+    // the accumulation it ended. Sums with any are no measurement of the sound.
+    virtual int KorrBrokenTurns(bool withReference) = 0;
+    // Breaks of the measurement microphone's input (and, withReference, of the
+    // reference microphone's) found since the program started (only ever grows), and
+    // whether a break of one of them runs now.
+    virtual quint32 InputBreaks(bool withReference) const = 0;
+    virtual bool InputSilent(bool withReference) const = 0;
     // Slow RMS amplitude of input 0 (measurement microphone) or 1 (reference).
     virtual double GetRMSSlow(int input) const = 0;
     // Reference calibration minus measurement calibration, dB.

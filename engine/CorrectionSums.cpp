@@ -25,7 +25,7 @@ void CorrectionSums::StartGetKorr()
     isK_ = true;
     newRequest_ = true;
     // No break of an earlier accumulation is told as this one's.
-    kBroken_ = 0;
+    kBroken_[0] = kBroken_[1] = 0;
 }
 
 void CorrectionSums::StopGetKorr(double& valA, double& valC, double& valF)
@@ -54,17 +54,17 @@ void CorrectionSums::GetKorrVgl(double& valA, double& valC, double& valF)
     valF = Rms(kLVZ_, kCount_);
 }
 
-qint32 CorrectionSums::BrokenTurns()
+qint32 CorrectionSums::BrokenTurns(bool withSecond)
 {
     std::lock_guard<std::mutex> lock(EngineLock);
-    return kBroken_;
+    return kBroken_[0] + (withSecond ? kBroken_[1] : 0);
 }
 
 void CorrectionSums::Add(qint32 count, const double* a1, const double* c1, const double* z1, const double* a2,
-                         const double* c2, const double* z2, bool broken)
+                         const double* c2, const double* z2, bool broken1, bool broken2)
 {
-    if (broken)
-        ++korrBroken_;
+    korrBroken_[0] += broken1 ? 1 : 0;
+    korrBroken_[1] += broken2 ? 1 : 0;
     AddSquares(korrLA_, a1, count);
     AddSquares(korrLC_, c1, count);
     AddSquares(korrLZ_, z1, count);
@@ -82,7 +82,7 @@ void CorrectionSums::Publish()
         korrLA_ = korrLC_ = korrLZ_ = 0.0;
         korrLVA_ = korrLVC_ = korrLVZ_ = 0.0;
         korrCount_ = 0;
-        korrBroken_ = 0;
+        korrBroken_[0] = korrBroken_[1] = 0;
     }
     newRequest_ = false;
     isKorr_ = isK_;
@@ -94,7 +94,8 @@ void CorrectionSums::Publish()
         kLVC_ = korrLVC_;
         kLVZ_ = korrLVZ_;
         kCount_ = korrCount_;
-        kBroken_ = korrBroken_;
+        kBroken_[0] = korrBroken_[0];
+        kBroken_[1] = korrBroken_[1];
     }
 }
 

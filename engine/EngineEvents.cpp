@@ -27,22 +27,6 @@ constexpr int kTxtSpecialEvents = 861;
 constexpr int kTxtExceed = 896;
 constexpr int kTxtFallBelow = 897;
 constexpr int kEngineEventsTxtOkay = 1054;
-constexpr int kTxtBreakSilence = 1690;   // "Input break %s: no signal ... for %s s"
-constexpr int kTxtBreakLost = 1691;      // "Input break %s: the sound system lost %s s"
-constexpr int kTxtBreakLostUntold = 1692;
-constexpr int kTxtBreakAtEnd = 1693;     // "... for %s s, until the end of the measurement"
-constexpr int kTxtBreaksNotKept = 1694;
-
-QString Seconds(qint64 samples)
-{
-    return FormatFixed(samples / 48000.0, 3);
-}
-
-qint64 SamplesBetween(TDateTime from, TDateTime to)
-{
-    return static_cast<qint64>(std::llround((to - from) * 86400.0 * 48000.0));
-}
-
 const QString kDb = QStringLiteral(" dB");
 
 // Events must never stop a measurement: a failing handler is logged and dropped.
@@ -59,6 +43,15 @@ void Guarded(const char* what, F&& f)
 }
 
 } // namespace
+
+EngineEvents::EngineEvents(EngineCore& core, EngineLiveValues& live, EngineRecords& records)
+    : core_(core)
+    , live_(live)
+    , records_(records)
+    , breakLines_({[this](const QString& text, TDateTime at) { LogBreak(text, at); },
+                   [this](const QString& text, bool anew) { ShowBreakNotice(text, anew); }})
+{
+}
 
 void EngineEvents::SetStatusLeq(int state)
 {
@@ -166,6 +159,11 @@ void EngineEvents::LeqKEvent(int type)
 void EngineEvents::SpecialEvent(const QString& text, bool showIcon, bool showNoRun)
 {
     Guarded("special event", [&] {
+        if (core_.Measuring() && core_.running) {
+            // The breaks found before it are written before it: the lines stay in time order.
+            TakeInputBreaks();
+            breakLines_.FlushBefore(core_.Now());
+        }
         const TDateTime now = core_.Now();
         if (core_.Measuring() && core_.running) {
             core_.running->lists().AddSmsAt(text, now);
@@ -184,58 +182,23 @@ void EngineEvents::SpecialEvent(const QString& text, bool showIcon, bool showNoR
 void EngineEvents::StartInputBreaks(TDateTime start)
 {
     // What the engine found before the start is not this measurement's.
-    TakeInputBreaks();
-    breaksInMeasurement_ = 0;
-    measurementStart_ = start;
+    TakeBreakSpans(false);
+    breakLines_.Start(start);
 }
 
 void EngineEvents::TakeInputBreaks()
 {
-    TakeBreakNotes(core_.Measuring());
+    TakeBreakSpans(core_.Measuring());
 }
 
-void EngineEvents::TakeBreakNotes(bool intoProtocol)
+void EngineEvents::TakeBreakSpans(bool intoProtocol)
 {
     Guarded("input break", [&] {
         if (!core_.calcer)
             return;
-        int notKept = 0;
-        const QList<InputBreakNote> notes = core_.calcer->breaks().TakeNotes(&notKept);
-        intoProtocol = intoProtocol && core_.running;
-        for (const InputBreakNote& n : notes) {
-            if (!n.ended)
-                silenceSince_ = n.start;
-            else if (!n.lost)
-                silenceSince_.reset();
-            // A silence is told with its length once it ends.
-            if (!intoProtocol || !n.ended)
-                continue;
-            // Only the part within the measurement is the measurement's.
-            TDateTime start = n.start;
-            qint64 samples = n.samples;
-            if (start < measurementStart_) {
-                const qint64 before = SamplesBetween(start, measurementStart_);
-                if (before >= samples && (samples > 0 || before > 0))
-                    continue;
-                samples -= before;
-                start = measurementStart_;
-            }
-            ++breaksInMeasurement_;
-            const QString number = QString::number(breaksInMeasurement_);
-            QString text;
-            if (!n.lost)
-                text = FormatText(GetTextById(kTxtBreakSilence), {number, Seconds(samples)});
-            else if (samples > 0)
-                text = FormatText(GetTextById(kTxtBreakLost), {number, Seconds(samples)});
-            else
-                text = FormatText(GetTextById(kTxtBreakLostUntold), {number});
-            LogBreak(text, start);
-        }
-        if (intoProtocol && notKept > 0) {
-            breaksInMeasurement_ += notKept;
-            LogBreak(FormatText(GetTextById(kTxtBreaksNotKept), {QString::number(notKept)}), core_.Now());
-        }
-        if (!notes.isEmpty() && !core_.Measuring()) {
+        const QList<InputBreakSpan> spans = core_.calcer->breaks().TakeSpans();
+        breakLines_.Take(spans, intoProtocol && core_.running, core_.Now());
+        if (!spans.isEmpty() && !core_.Measuring()) {
             lastBreakShown_ = core_.Now();
             emit core_.status.inputBreak();
         }
@@ -246,36 +209,33 @@ bool EngineEvents::InputBreakShown() const
 {
     if (core_.Measuring())
         return false;
-    if (core_.calcer && core_.calcer->breaks().Silent())
+    if (core_.calcer && (core_.calcer->breaks().Silent(0) || core_.calcer->breaks().Silent(1)))
         return true;
     return lastBreakShown_ && (core_.Now() - *lastBreakShown_) * 86400000.0 < kBreakShownMs;
 }
 
 void EngineEvents::FinishInputBreaks(TDateTime end)
 {
-    // The measurement flag is already down: the engine's last notes are still its.
-    TakeBreakNotes(true);
+    // The measurement flag is already down: the engine's last breaks are still its.
+    TakeBreakSpans(true);
     Guarded("input break", [&] {
-        if (!silenceSince_ || !core_.running)
-            return;
-        const TDateTime start = std::max(*silenceSince_, measurementStart_);
-        if (end <= start)
-            return;
-        ++breaksInMeasurement_;
-        LogBreak(FormatText(GetTextById(kTxtBreakAtEnd),
-                            {QString::number(breaksInMeasurement_), Seconds(SamplesBetween(start, end))}),
-                 start);
+        if (core_.running)
+            breakLines_.Finish(end);
     });
 }
 
 void EngineEvents::LogBreak(const QString& text, TDateTime at)
 {
-    // At the time the break began, which may lie a moment before the last message.
+    if (!core_.running)
+        return;
+    // At the time the breaks it tells of began; the lines before it are older.
     core_.running->lists().AddSmsAt(text, at);
     EngineRecords::RequestBackup();
     emit core_.status.showNewestMessage();
     mEventLines_.prepend(TimeText(at) + QStringLiteral(": ") + text);
-    if (core_.Measuring())
-        core_.view.notices.ShowTrayNotice(GetTextById(kTxtProgram) + QStringLiteral(": ") + text,
-                                          text + QLatin1Char('\n') + DateTimeText(at));
+}
+
+void EngineEvents::ShowBreakNotice(const QString& text, bool anew)
+{
+    core_.view.notices.ShowBreakNotice(GetTextById(kTxtProgram) + QStringLiteral(": ") + text, text, anew);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/IEventLine.h"
 #include "engine/ILimitStates.h"
+#include "engine/InputBreakLines.h"
 #include "foundation/DateTime.h"
 
 #include <QString>
@@ -19,10 +20,7 @@ class EngineRecords;
 // events. Main thread only.
 class EngineEvents : public ILimitStates, public IEventLine {
 public:
-    EngineEvents(EngineCore& core, EngineLiveValues& live, EngineRecords& records)
-        : core_(core), live_(live), records_(records)
-    {
-    }
+    EngineEvents(EngineCore& core, EngineLiveValues& live, EngineRecords& records);
 
     void SetStatusLeq(int state) override;
     void SetStatusLeqK(int state) override;
@@ -33,10 +31,10 @@ public:
     void LeqKEvent(int type);
     void SpecialEvent(const QString& text, bool showIcon, bool showNoRun) override;
 
-    // The breaks of the input the engine found (InputBreakWatch). During a
-    // measurement each one is a message of the running protocol at the time it
-    // began, with its number in the measurement and its length; the levels stay as
-    // measured. Outside a measurement the level display tells of it.
+    // The breaks of the inputs the engine found (InputBreakWatch). During a
+    // measurement they are messages of the running protocol, each microphone's own,
+    // summed up per episode (InputBreakLines), with one notice per episode; the levels
+    // stay as measured. Outside a measurement the level display tells of them.
     void TakeInputBreaks();
     // At a measurement's start: its breaks are counted from 1, and one that began
     // before it counts from the start.
@@ -44,7 +42,7 @@ public:
     // At a measurement's end, before its protocol is saved: the breaks the engine
     // found up to its last turn, and a silence still running, up to end.
     void FinishInputBreaks(TDateTime end);
-    int InputBreaksInMeasurement() const { return breaksInMeasurement_; }
+    int InputBreaksInMeasurement() const { return breakLines_.BreaksInMeasurement(); }
     // Outside a measurement, whether the level display tells of a break now: while a
     // silence runs and for kBreakShownMs after a break was found.
     bool InputBreakShown() const;
@@ -57,9 +55,11 @@ public:
 
 private:
     void PeakEvent(bool exceeded);
-    void TakeBreakNotes(bool intoProtocol);
-    // A break's message in the running protocol (which exists).
+    void TakeBreakSpans(bool intoProtocol);
+    // A break's message in the running protocol.
     void LogBreak(const QString& text, TDateTime at);
+    // The notice of an episode of breaks.
+    void ShowBreakNotice(const QString& text, bool anew);
 
     EngineCore& core_;
     EngineLiveValues& live_;
@@ -68,10 +68,7 @@ private:
     int statusLeqK_ = -1;
     int statusPeak_ = -1;
     QStringList mEventLines_;
-    int breaksInMeasurement_ = 0;
-    TDateTime measurementStart_ = 0.0;
-    // The start of the silence that runs now, as the engine told it.
-    std::optional<TDateTime> silenceSince_;
+    InputBreakLines breakLines_;
     // When the last break was taken outside a measurement (corrected local time).
     std::optional<TDateTime> lastBreakShown_;
 };

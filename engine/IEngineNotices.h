@@ -12,4 +12,7 @@ public:
     virtual void ShowMessageText(const QString& text, int headerId, int buttonId) = 0;
     // The tray icon shown anew with this hint and balloon.
     virtual void ShowTrayNotice(const QString& hint, const QString& balloon) = 0;
+    // The notice of the input's breaks: anew, or its text changed in place while it is
+    // open (one notice for each episode of breaks, whatever their number).
+    virtual void ShowBreakNotice(const QString& hint, const QString& text, bool anew) = 0;
 };

@@ -6,52 +6,99 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <mutex>
 
-// A break of the input as the engine found it, for the main window.
-struct InputBreakNote {
-    TDateTime start = 0.0; // corrected local time of its first sample
-    qint64 samples = 0;    // its length (a silence still running: so far; lost: as told, 0 unknown)
-    bool lost = false;     // the sound system lost samples; otherwise exact silence
-    bool ended = true;     // false: a silence that still runs
+// What the breaks are watched for: each input on its own, and the whole input (samples
+// the sound system lost break every input at once).
+enum BreakGroup { kMicBreaks = 0, kRefBreaks = 1, kLostBreaks = 2, kBreakGroups = 3 };
+
+// The breaks of one group that the engine found since the main window last looked,
+// summed up: however many there were, this is all that waits, so nothing is lost
+// while the main window is held.
+struct InputBreakSpan {
+    int group = kMicBreaks;
+    bool twoInputs = false; // lost: both inputs were delivered
+    // The breaks that began and ended in it (lost ones included): how many, the
+    // start of the first and of the last, their lengths (lost: as told), how many lost
+    // ones the sound system gave no length for, and what the first one was.
+    qint32 breaks = 0;
+    TDateTime first = 0.0;
+    TDateTime last = 0.0;
+    qint64 samples = 0;
+    qint32 untold = 0;
+    bool firstSilence = true; // digital silence; false: a held value, or lost
+    qint64 firstSamples = 0;
+    // A break that ran when the main window last looked ended in it, this long, then.
+    bool earlierEnded = false;
+    qint64 earlierSamples = 0;
+    TDateTime earlierEnd = 0.0;
+    // A break that began in it runs on: since when, and whether it is digital silence.
+    bool running = false;
+    TDateTime runningSince = 0.0;
+    bool runningSilence = true;
+    // No break followed the last one for InputBreakWatch::kQuietMs: the run of breaks
+    // that belong together (an episode) is over.
+    bool quiet = false;
+
+    bool Empty() const { return breaks == 0 && !earlierEnded && !running && !quiet; }
 };
 
 // The engine thread's reading of the input breaks (InputBreaks) turn by turn: which
-// turn's samples hold a break, how many breaks began, whether a silence runs now,
-// and each break with its time and length for the main window, which takes them.
+// input's samples of a turn hold a break, how many breaks each input had, whether a
+// break runs now, and the breaks summed up per group for the main window, which takes
+// them and writes the protocol's lines.
 class InputBreakWatch {
 public:
-    static constexpr int kMaxNotes = 64;
+    // Breaks closer to each other than this belong together; this long without one
+    // ends the episode.
+    static constexpr qint64 kQuietMs = 5000;
+
+    // Whether the samples of one turn hold a break, per input.
+    struct TurnBreaks {
+        std::array<bool, InputBreaks::kInputs> input{};
+        bool any() const { return input[0] || input[1]; }
+    };
 
     // Engine thread, once per turn, over the samples from the last turn's writePos up
     // to this one's (the position the turn reads once). timeOf gives the corrected
-    // local time of a written sample's position. Returns whether those samples hold a
-    // break (one began, ended or was reported in them, or a silence ran through them)
-    // and whether it left notes for the main window in newNotes.
-    bool Turn(InputBreaks& breaks, qint32 writePos, const std::function<TDateTime(qint32)>& timeOf, bool& newNotes);
+    // local time of a written sample's position. Returns per input whether those
+    // samples hold a break (one began, ended or was reported in them, or one ran
+    // through them); newNotes: something waits for the main window.
+    TurnBreaks Turn(InputBreaks& breaks, qint32 writePos, const std::function<TDateTime(qint32)>& timeOf, bool& newNotes);
 
     // Any thread.
-    // Breaks that began since the program started (a silence counts once).
-    quint32 Count() const { return count_.load(std::memory_order_acquire); }
-    // A silence runs now.
-    bool Silent() const { return silent_.load(std::memory_order_acquire); }
+    // Breaks of an input (0 or 1) since the program started, samples the sound system
+    // lost among them (a held value counts once).
+    quint32 Count(int input) const;
+    // A break of that input runs now.
+    bool Silent(int input) const;
 
-    // Main thread: the notes not yet taken, oldest first, and how many breaks found no
-    // room since the last take (they are counted all the same).
-    QList<InputBreakNote> TakeNotes(int* notKept = nullptr);
+    // Main thread: what waits, one span per group that had something.
+    QList<InputBreakSpan> TakeSpans();
 
 private:
-    void note(const InputBreakNote& n);
+    // The engine thread's own view of a group.
+    struct Group {
+        bool episode = false;    // breaks came and the quiet that ends them has not passed
+        bool running = false;    // a break of this input runs
+        TDateTime lastEnd = 0.0; // when the last break ended
+    };
+    InputBreakSpan& span(int group);
+    void breakBegins(int input, TDateTime start, bool silence);
+    void breakEnded(int input, TDateTime start, TDateTime end, qint64 samples, bool silence);
+    void lost(TDateTime start, qint64 samples, bool twoInputs);
+    void checkQuiet(TDateTime now, bool& newNotes);
 
     qint32 readPos_ = 0;
-    TDateTime silenceStart_ = 0.0;
-    std::atomic<quint32> count_{0};
-    std::atomic<bool> silent_{false};
+    std::array<Group, kBreakGroups> groups_{}; // engine thread
+    std::array<std::atomic<quint32>, kBreakGroups> count_{};
+    std::array<std::atomic<bool>, InputBreaks::kInputs> silent_{};
 
-    std::mutex notesLock_; // never held with another lock
-    InputBreakNote notes_[kMaxNotes];
-    int noteCount_ = 0;
-    int notesNotKept_ = 0;
+    std::mutex spansLock_; // never held with another lock
+    std::array<InputBreakSpan, kBreakGroups> spans_{};
+    // The main window took a span while its break ran: the break's end goes to the next.
+    std::array<bool, kBreakGroups> runningTaken_{};
 };

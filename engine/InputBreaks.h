@@ -6,31 +6,47 @@
 #include <atomic>
 
 // Where the input broke, as the writer of the sample rings finds it and as the sound
-// system reports it, for the engine thread to read. Two kinds of break:
-// - silence: a run of exact zeros in what was written, at least kSilentRun samples
-//   long. A running converter never gives that: its own noise floor holds at least
-//   one bit of noise (16 bit: -90 dB full scale, dither included), so exact zeros
-//   come alone or in runs of a few samples, and even a tone below one bit rounds to
-//   zero only near its crossings. 5 ms of nothing but 0.0 is a stream that stopped,
-//   a block the sound server dropped and filled with silence, or a muted or dead
-//   source. It is reported when the run reaches that length and again when it ends.
+// system reports it, for the engine thread to read. Each input (microphone) is
+// watched on its own. Two kinds of break:
+// - a held value: at least kSilentRun samples of one and the same value (exact zeros:
+//   digital silence; any other value below full scale: a converter or stream that
+//   stuck), entered or left with a jump of more than kJump. That jump is what tells a
+//   break from quiet sound: a real signal at the last bits of a 16-bit converter
+//   (pink noise at -100 dB full scale, a 20-Hz tone at 1 LSB) holds runs of zeros or
+//   of one step as long as 30 ms, but it always reaches and leaves them one step at a
+//   time, however low its frequency; a stream that stopped cuts the sound off where it
+//   stands. A run at full scale is clipping, not a break. A break found at the jump
+//   into it is reported when the run reaches kSilentRun and again when it ends; one
+//   found only at the jump out of it (an input silent from its start, or one that
+//   faded into the run) is reported when it ends.
 // - lost: the sound system said that samples were lost (an ALSA overrun, a JACK
-//   xrun, a gap in the PulseAudio stream); the samples after the loss are the first
-//   ones written after the report.
+//   xrun, a gap in the PulseAudio stream); it breaks every input at once, and the
+//   samples after the loss are the first ones written after the report.
 // The writer side runs on the audio thread: no lock, no allocation, only this
 // object's own memory and atomics. Reports may come from any thread.
 class InputBreaks {
 public:
     static constexpr qint32 kSilentRun = 240; // 5 ms at 48000 samples/s
+    // The smallest jump into or out of a held value that makes it a break: eight steps
+    // of a 16-bit converter (-72 dB full scale).
+    static constexpr double kJump = 8.0 / 32767.0;
+    // A value held at or above this magnitude is clipping (the level meter's clip level).
+    static constexpr double kFullScale = 0.98995;
+    // The inputs: 0 the measurement microphone (ring 1), 1 the reference microphone (ring 2).
+    static constexpr int kInputs = 2;
 
     enum class Kind : quint8 {
-        SilenceBegins, // position: the sample that made the run kSilentRun long
-        SilenceEnds,   // position: the first sample with signal after the run; samples: the run's length
-        Lost,          // position: the first sample after the loss; samples: how many were lost, 0 unknown
+        Begins, // a held value became a break; position: the sample that made it kSilentRun long
+        Ends,   // a break that began ended; position: the first sample after it; samples: its length
+        Found,  // a held value that was left with a jump: a whole break; position and samples as Ends
+        Lost,   // position: the first sample after the loss; samples: how many were lost, 0 unknown
     };
     struct Event {
         Kind kind = Kind::Lost;
-        qint32 position = 0; // in the rings
+        qint8 input = 0;        // 0 or 1; -1 for Lost (every input)
+        bool silence = true;    // held value: exact zeros (false: another value)
+        bool twoInputs = false; // Lost: both inputs were delivered
+        qint32 position = 0;    // in the rings
         qint64 samples = 0;
     };
 
@@ -39,7 +55,7 @@ public:
     // before their write position is published; ring2 is null with one input.
     void Scan(const double* ring1, const double* ring2, qint32 length, qint32 from, qint32 count);
     // ---- any thread ----
-    // A new stream follows (the input restarts): a silence still running ended with
+    // A new stream follows (the input restarts): a break still running ended with
     // the old stream. Taken by the writer at its next scan.
     void StreamEnds() { streamEnded_.store(true, std::memory_order_release); }
     // The sound system lost samples (0: it did not say how many).
@@ -49,30 +65,43 @@ public:
     // The oldest event not yet taken, without taking it; false when there is none.
     bool Peek(Event& e) const;
     void Pop();
-    // Events the reader did not take in time and that were dropped (their breaks are
-    // still counted by the events that follow).
+    // Events the reader did not take in time and that were dropped.
     quint32 Dropped() const { return dropped_.load(std::memory_order_relaxed); }
 
     // ---- any thread: what the writer reported so far, for whoever checks a stretch
     // of the input without taking the events ----
-    // Breaks reported since the rings were made (a silence counts when it begins).
+    // Breaks reported since the rings were made, of every input (a held value counts
+    // when it begins or is found).
     quint64 Reported() const { return reported_.load(std::memory_order_acquire); }
-    // A silence runs at the last sample scanned.
-    bool SilenceRunning() const { return silenceRunning_.load(std::memory_order_acquire); }
+    // A break of a held value runs at the last sample scanned, on any input.
+    bool SilenceRunning() const
+    {
+        return running_[0].load(std::memory_order_acquire) || running_[1].load(std::memory_order_acquire);
+    }
 
 private:
-    static constexpr quint32 kCapacity = 256;
-    void push(Kind kind, qint32 position, qint64 samples);
+    static constexpr quint32 kCapacity = 1024;
+    // A run of one value on one input.
+    struct Run {
+        qint64 length = 0;   // samples of value in a row up to the last scanned one
+        double value = 0.0;
+        bool jumpIn = false; // it was entered with a jump (a sample of this stream before it)
+        bool begun = false;  // reported as a break that began
+    };
+    void push(const Event& e);
+    void scanInput(int input, const double* ring, qint32 length, qint32 from, qint32 count);
+    void endStream(int input, qint32 position);
 
     std::array<Event, kCapacity> events_{};
     std::atomic<quint32> head_{0}; // written by the writer
     std::atomic<quint32> tail_{0}; // written by the reader
     std::atomic<quint32> dropped_{0};
     std::atomic<quint64> reported_{0};
-    std::atomic<bool> silenceRunning_{false};
+    std::array<std::atomic<bool>, kInputs> running_{};
 
     // Writer state.
-    qint64 run_ = 0; // exact zeros in a row up to the last scanned sample
+    std::array<Run, kInputs> runs_{};
+    bool twoInputs_ = false; // the last scan had ring 2
     std::atomic<bool> streamEnded_{false};
     std::atomic<quint64> lostReports_{0};
     std::atomic<qint64> lostSamples_{0};

@@ -282,7 +282,7 @@ void TCalcer::turn(TDateTime utcNow)
     const qint32 writePos = rings_.WritePosition();
     AdvanceClock(writePos);
     bool newBreakNotes = false;
-    turnBroken_ = breakWatch_.Turn(
+    turnBreaks_ = breakWatch_.Turn(
         rings_.breaks(), writePos,
         [&](qint32 position) {
             const qint64 after = SampleRings::Available(position, writePos);
@@ -327,9 +327,12 @@ void TCalcer::turn(TDateTime utcNow)
     if (count == 0)
         return;
     Weight(count);
-    if (korr_.Summing())
-        korr_.Add(count, A1_.data(), C1_.data(), Z1_, doTwo_ ? A2_.data() : nullptr, C2_.data(), Z2_,
-                  turnBroken_);
+    if (korr_.Summing()) {
+        // Each stream's own input: a break of the other one is no break of its sums.
+        const bool broken1 = turnBreaks_.input[useSecond_ && !doTwo_ ? 1 : 0];
+        korr_.Add(count, A1_.data(), C1_.data(), Z1_, doTwo_ ? A2_.data() : nullptr, C2_.data(), Z2_, broken1,
+                  doTwo_ && turnBreaks_.input[1]);
+    }
 
     peakMax1_ = 0.0;
     peakMax2_ = 0.0;

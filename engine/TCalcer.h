@@ -307,7 +307,7 @@ private:
     qint32 BlockCountSoll_ = 0;
     CorrectionSums korr_;
     InputBreakWatch breakWatch_;
-    bool turnBroken_ = false; // the turn's samples hold a break of the input
+    InputBreakWatch::TurnBreaks turnBreaks_; // which inputs broke in the turn's samples
     qint32 leqBuffer_ = kStep;
     std::array<PendingEvent, 8> pending_{};
     int pendingCount_ = 0;

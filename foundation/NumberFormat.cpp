@@ -27,6 +27,12 @@ const FormatSettings& UserFormatSettings()
     return userSettings;
 }
 
+FormatSettings LanguageFormatSettings(int language)
+{
+    constexpr int kGerman = 1;
+    return FormatSettings{language == kGerman ? QLatin1Char(',') : QLatin1Char('.')};
+}
+
 void SetUserFormatSettings(const FormatSettings& settings)
 {
     std::lock_guard<std::mutex> lock(settingsMutex);

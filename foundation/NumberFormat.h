@@ -17,6 +17,11 @@ const FormatSettings& UserFormatSettings();
 // Replaces the user's settings (tests, or a change of the system locale).
 void SetUserFormatSettings(const FormatSettings& settings);
 
+// The settings of a number inside a sentence of the text table in that interface
+// language (1 German: decimal comma, else decimal point): the sentence's language
+// decides, not the system's.
+FormatSettings LanguageFormatSettings(int language);
+
 // Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4). Values beyond the range
 // of the result give its ends, NaN gives 0.
 qint64 RoundHalfEven(double value);

@@ -62,7 +62,8 @@ public:
     WebServer* webServer() const { return web_.get(); }
     // Made on first use (with its document folder set anew); null without an address list.
     WebServer* ensureWebServer();
-    // Starts (or restarts) the server with the options as the settings have them now.
+    // Starts (or restarts) the server with the options as the settings have them now;
+    // one that runs with them already runs on, its browsers' sessions with it.
     void StartWebServer(const RemoteWebChoice& choice);
     // Stops an active server; its status lines go.
     void StopWebServer() override;

@@ -11,7 +11,9 @@ set(_orbalen_long_tests
   "ProgramRun.AutomaticStartsAtEveryPhaseStoreTheSignalInEveryValue" 47
   "CalibrationProgram.CalibrationFromTheMenuIsStoredAndLogged" 34
   "CalibrationProgram.OnlyATakenCalibrationAsksAboutTheCorrections" 40
-  "WebCrowd.ChromiumLoadsThePageBesideHellosThatWaitFromHundredsOfMachines" 60
+  "WebCrowd.ChromiumShowsTheValuesBesideThousandsOfHellosThatWait" 20
+  "WebCrowd.ChromiumShowsTheValuesBesideThousandsOfSilentConnections" 15
+  "WebFloodProgram.RefusedCookiesKeptAliveByPollsLockNoBrowserOut" 14
   "WebFloodProgram.ClientsThatSendAHelloAndWaitLeaveABrowserItsPage" 34
   "WebFloodProgram.APageFloodFromFourMachinesLetsTheBrowsersThatWaitIn" 21
   "WebCrowd.ATabRefusedAtItsFirstLoadShowsTheValuesSoonAfterAPlaceFrees" 17

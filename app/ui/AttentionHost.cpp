@@ -11,6 +11,8 @@
 #include "app/ui/TStartUp.h"
 #include "app/ui/TrayIcon.h"
 #include "engine/EngineControl.h"
+#include "foundation/DateTime.h"
+#include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
 #include "foundation/ui/PaintBox.h"
 
@@ -46,6 +48,22 @@ void AttentionHost::ShowTrayNotice(const QString& hint, const QString& balloon)
     if (tray_->ShowNotice(hint, balloon))
         return;
     window_.panels().notices().Show(TrayEventNotice(balloon));
+}
+
+void AttentionHost::ShowBreakNotice(const QString& hint, const QString& text, bool anew)
+{
+    if (tray_->available && tray_->available()) {
+        if (anew)
+            tray_->ShowNotice(hint, text + QLatin1Char('\n') + DateTimeText(NowCorrected()));
+        else
+            tray_->SetHint(hint);
+        return;
+    }
+    if (!anew && window_.panels().notices().Update(breakNoticeId_, text))
+        return;
+    // Closed by the operator, it stays closed until the next episode.
+    if (anew)
+        breakNoticeId_ = window_.panels().notices().Show(TrayEventNotice(text));
 }
 
 void AttentionHost::TrayClicked()

@@ -28,6 +28,9 @@ public:
     // A special event: the tray shows the hint and the balloon; where the desktop has
     // no notification area the notification window shows the balloon instead.
     void ShowTrayNotice(const QString& hint, const QString& balloon);
+    // One notice for each episode of input breaks: shown anew, then its text changed
+    // in place while it is open (a tray balloon cannot change: its hint does).
+    void ShowBreakNotice(const QString& hint, const QString& text, bool anew);
     // A click on the icon or its balloon: the icon hides, the window comes forward maximised.
     void TrayClicked();
     TrayIcon* Tray() const { return tray_; }
@@ -60,4 +63,5 @@ private:
     AppServices& services_;
     TrayIcon* tray_ = nullptr;
     QPointer<TSelectDisplay> chooser_;
+    quint32 breakNoticeId_ = 0; // the notice of the episode of input breaks
 };

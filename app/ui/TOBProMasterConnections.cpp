@@ -47,6 +47,8 @@ void MainWindowParts::ConnectFrame()
     on(&WindowSignals::buildTrayIcons, [f]() { f->BuildTrayIcons(); });
     on(&WindowSignals::hideTrayIcon, [f]() { f->HideTrayIcon(); });
     on(&WindowSignals::showTrayNotice, [f](const QString& hint, const QString& balloon) { f->ShowTrayNotice(hint, balloon); });
+    on(&WindowSignals::showBreakNotice,
+        [f](const QString& hint, const QString& text, bool anew) { f->ShowBreakNotice(hint, text, anew); });
     on(&WindowSignals::setWindowCaption, [f](const QString& caption) { f->SetWindowCaption(caption); });
     on(&WindowSignals::setIdleMenus, [f](bool idle) { f->SetIdleMenus(idle); });
     on(&WindowSignals::hideStartUpWindow, [f]() { f->HideStartUpWindow(); });

@@ -91,6 +91,11 @@ QString TrayIcon::Hint() const
     return icon_->toolTip();
 }
 
+void TrayIcon::SetHint(const QString& hint)
+{
+    icon_->setToolTip(hint);
+}
+
 void TrayIcon::Animate()
 {
     frame_ ^= 1;

@@ -32,6 +32,8 @@ public:
 
     bool IsShown() const;
     QString Hint() const;
+    // The hint of the icon as it shows, changed in place.
+    void SetHint(const QString& hint);
     QString LastBalloon() const { return lastBalloon_; }
     // 0 the emblem, 1 the warning image.
     int Frame() const { return frame_; }

@@ -53,6 +53,11 @@ void WindowFrame::ShowTrayNotice(const QString& hint, const QString& balloon)
     window_.attention().ShowTrayNotice(hint, balloon);
 }
 
+void WindowFrame::ShowBreakNotice(const QString& hint, const QString& text, bool anew)
+{
+    window_.attention().ShowBreakNotice(hint, text, anew);
+}
+
 void WindowFrame::SetWindowCaption(const QString& caption)
 {
     window_.setWindowTitle(caption);

@@ -26,6 +26,7 @@ public:
     void BuildTrayIcons();
     void HideTrayIcon();
     void ShowTrayNotice(const QString& hint, const QString& balloon);
+    void ShowBreakNotice(const QString& hint, const QString& text, bool anew);
     void SetWindowCaption(const QString& caption);
     void SetModeCaption(int textId) override { base_.SetModeCaption(textId); }
     void SetIdleMenus(bool idle);

@@ -3,7 +3,9 @@
 // server over HTTPS on 127.0.0.1 only) and runs rounds of what a hostile venue
 // network does (full handshakes as fast as eight clients make them, hellos that
 // are left waiting and hellos closed at once from forty machines, connections reset
-// at every point of an exchange, forty machines trickling their next requests),
+// at every point of an exchange, forty machines trickling their next requests,
+// 4,000 connections held at once from a hundred machines, hellos that wait and
+// silent ones),
 // with ten browsers polling throughout. After each round and a rest it prints the
 // program's resident memory, and with --arenas what glibc's allocator holds (the
 // program's malloc_stats, read through gdb), so growth that is kept free in the
@@ -17,6 +19,7 @@
 //        (the browsers alone, for the growth that comes with the measurement's time)
 
 #include "support/BrowserPolls.h"
+#include "support/HeldCrowd.h"
 #include "support/LoopbackWebServer.h"
 #include "support/ReservedPort.h"
 #include "support/ResidentMemory.h"
@@ -167,9 +170,13 @@ int main(int argc, char** argv)
             TricklingCrowd crowd(port, 40, 16, 20, Transport::Tls);
             QThread::sleep(ulong(seconds));
         }
+        for (const HeldCrowd::Mode mode : {HeldCrowd::Mode::Hello, HeldCrowd::Mode::Silent}) {
+            HeldCrowd held(port, 100, 4000, mode, 100);
+            QThread::sleep(ulong(seconds));
+        }
     };
     for (int round = 1; round <= rounds && h.running(); ++round) {
-        std::thread browsers([&] { PollLikeBrowsers(port, 10, 5 * seconds * 1000, 500, 2000, false, Transport::Tls); });
+        std::thread browsers([&] { PollLikeBrowsers(port, 10, 7 * seconds * 1000, 500, 2000, false, Transport::Tls); });
         if (floods)
             floodRound();
         browsers.join();

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr long kWaveInScratchFrames = 2048;
+// What the virtual device holds for a late reader: two seconds, as a sound card's
+// buffer holds its part of a second.
+constexpr std::int64_t kVirtualBufferNs = 2'000'000'000;
 
 std::int64_t steadyNowNs()
 {
@@ -194,7 +197,21 @@ long WaveIn::readFrames(std::byte* dst, long frames)
         return n;
     }
     // The generator keeps real time: the frames are handed over when a device
-    // would have recorded them.
+    // would have recorded them. A reader later than the device's buffer holds (a
+    // program that was stopped) finds the oldest frames gone, as with any device that
+    // overruns, and the device counts the overrun.
+    const std::int64_t behind = steadyNowNs() - virtualStartNs_
+        - static_cast<std::int64_t>(virtualFrames_ * 1'000'000'000ull / kWaveSampleRate);
+    if (behind > kVirtualBufferNs) {
+        std::uint64_t lost = static_cast<std::uint64_t>((behind - kVirtualBufferNs / 2) / 1000) * kWaveSampleRate / 1'000'000;
+        virtualFrames_ += lost;
+        while (lost > 0) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(lost, kWaveInScratchFrames));
+            virtual_->render(scratch_.get(), n, format_.bitsPerSample);
+            lost -= n;
+        }
+        overruns_.fetch_add(1, std::memory_order_relaxed);
+    }
     const std::int64_t due = virtualStartNs_
         + static_cast<std::int64_t>((virtualFrames_ + frames) * 1'000'000'000ull / kWaveSampleRate);
     const std::int64_t wait = due - steadyNowNs();

@@ -21,12 +21,11 @@
 // connections that keep a place silent pay for all of it. An address that comes
 // to wait starts one place ahead of where the address given the last place stood
 // when it got it, or where it stood itself when it waited last (remembered while
-// that matters): a machine new to the
-// server gets in before a crowd that has been given places all along, however
-// many connections that holds (while all of them are new too, after those that
-// came before it, one place each), and no further ahead, so fresh machines
-// cannot take every place. Connections on which something arrived go before
-// silent ones. When the room is full, a newcomer takes the place of the oldest of
+// that matters): a machine new to the server gets in before a crowd that has been
+// given places all along, however many connections that holds (while all of them
+// are new too, after those that came before it, one place each), and no further
+// ahead, so fresh machines cannot take every place. Connections on which
+// something arrived go before silent ones. When the room is full, a newcomer takes the place of the oldest of
 // the address that waits with the most (a silent one first), or, when that is
 // its own address, is turned away. Each waits until its deadline at the most.
 // Only bookkeeping: the sockets are the caller's. Ids grow with every arrival.

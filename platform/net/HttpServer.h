@@ -89,10 +89,10 @@ public:
 // the place of that address's own longest waiting). Newcomers never wait in the
 // kernel's queue, where they would stand behind a crowd in the order they came:
 // every one is accepted at once and waits for its place among the arrivals
-// (HttpArrivals), where the address that holds the fewest connections goes first
-// and a full room makes the address that waits with the most give one up. So a
-// browser from a machine of its own gets in beside a crowd that holds thousands
-// of connections from any number of others. Each address holds a bounded number
+// (HttpArrivals), where the address whose connections kept the least of the pool
+// goes first and a full room makes the address that waits with the most give one
+// up. So a browser from a machine of its own gets in beside a crowd that holds
+// thousands of connections from hundreds of others. Each address holds a bounded number
 // of connections, a full table makes room at the address that holds the most,
 // and every request head and body is capped. The server takes no descriptor from
 // the top of the open-file limit (a reserve for the rest of the program), gives

@@ -77,7 +77,7 @@ public:
     bool NextIn(int seconds)
     {
         const TCalcer* calcer = program_.services().engineServices().engine().Calcer();
-        const quint32 count = calcer ? calcer->breaks().Count() : 0;
+        const quint32 count = calcer ? calcer->breaks().Count(0) : 0;
         if (count != seen_) {
             seen_ = count;
             since_.start();
@@ -102,26 +102,12 @@ protected:
         SetCurrentLanguage(kLangEnglish);
         const QString wav = DropoutLoop(dir.path(), GetParam().loopSeconds);
         ASSERT_FALSE(wav.isEmpty());
-        const QString spec = "wav:" + wav;
-        ::setenv("ORBALEN_VIRTUAL_AUDIO", spec.toLocal8Bit().constData(), 1);
         program = std::make_unique<InProcessProgram>(dir.path());
-        ASSERT_TRUE(WriteCalibratedDefaults(program->basis(), 120.0));
-        const QString protocols = QDir(dir.path()).filePath("protocols");
-        QDir().mkpath(protocols);
-        ASSERT_TRUE(program->Start(
-            [&](IniRegistryStore& s) {
-                WriteMeasurementSettings(s, protocols, spec);
-                s.writeBool("ShowMenu", true);
-            },
-            kBrokenInputGuardMs));
+        ASSERT_TRUE(program->StartOnVirtualInput("wav:" + wav, {}, kBrokenInputGuardMs));
         program->window().show();
         clock = std::make_unique<DropoutClock>(*program, GetParam().loopSeconds);
     }
-    void TearDown() override
-    {
-        program.reset();
-        ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
-    }
+    void TearDown() override { program.reset(); }
     bool Offered(const char* entry)
     {
         QAction* a = program->window().menu().action(QString::fromLatin1(entry));

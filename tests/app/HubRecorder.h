@@ -1137,6 +1137,11 @@ public:
         steps_.add("ShowTrayNotice");
         parts_.ShowTrayNotice(hint, balloon);
     }
+    void ShowBreakNotice(const QString& hint, const QString& text, bool anew) override
+    {
+        steps_.add("ShowBreakNotice");
+        parts_.ShowBreakNotice(hint, text, anew);
+    }
 
 private:
     IEngineNotices& parts_;
@@ -1260,6 +1265,8 @@ public:
         connect(this, &WindowSignals::hideTrayIcon, &parts, &WindowSignals::hideTrayIcon, Qt::DirectConnection);
         connect(this, &WindowSignals::showTrayNotice, this, [s = &steps](const QString&, const QString&) { s->add("ShowTrayNotice"); }, Qt::DirectConnection);
         connect(this, &WindowSignals::showTrayNotice, &parts, &WindowSignals::showTrayNotice, Qt::DirectConnection);
+        connect(this, &WindowSignals::showBreakNotice, this, [s = &steps](const QString&, const QString&, bool) { s->add("ShowBreakNotice"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::showBreakNotice, &parts, &WindowSignals::showBreakNotice, Qt::DirectConnection);
         connect(this, &WindowSignals::setWindowCaption, this, [s = &steps](const QString&) { s->add("SetWindowCaption"); }, Qt::DirectConnection);
         connect(this, &WindowSignals::setWindowCaption, &parts, &WindowSignals::setWindowCaption, Qt::DirectConnection);
         connect(this, &WindowSignals::setIdleMenus, this, [s = &steps](bool) { s->add("SetIdleMenus"); }, Qt::DirectConnection);

@@ -9,12 +9,14 @@
 #include "foundation/CommandSink.h"
 #include "foundation/SharedTools.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "support/MeasurementSetup.h"
 #include "support/WaitUntil.h"
 #include "app/TestStartOptions.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -45,6 +47,8 @@ public:
         SetPowerStatusReader({});
         MainWindowReady = false;
         MeasurementRunning = false;
+        if (virtualInput_)
+            ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
 
     QString config() const { return QDir(root_).filePath("config"); }
@@ -64,6 +68,26 @@ public:
         s.engineServices().StartVuThread();
         s.engineServices().StartCalcer();
         return WaitUntil([] { return IsInputRunning(); }, guardMs);
+    }
+
+    // Start for a measurement on the virtual input playing spec: the defaults calibrated
+    // at 120 dB, protocols into "protocols" below the root, the menu bar shown, then the
+    // test's own settings.
+    bool StartOnVirtualInput(const QString& spec, const std::function<void(IniRegistryStore&)>& more, int guardMs)
+    {
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", spec.toLocal8Bit().constData(), 1);
+        virtualInput_ = true;
+        const QString protocols = QDir(root_).filePath("protocols");
+        if (!WriteCalibratedDefaults(basis(), 120.0) || !QDir().mkpath(protocols))
+            return false;
+        return Start(
+            [&](IniRegistryStore& s) {
+                WriteMeasurementSettings(s, protocols, spec);
+                s.writeBool("ShowMenu", true);
+                if (more)
+                    more(s);
+            },
+            guardMs);
     }
 
     // The window created and its start-up run, the engine threads not started: what
@@ -118,6 +142,7 @@ public:
 private:
     QString root_;
     HubTap* tap_ = nullptr;
+    bool virtualInput_ = false; // the variable set by StartOnVirtualInput
     std::unique_ptr<IniRegistryStore> store_;
     std::unique_ptr<TOBProMaster> window_;
 };

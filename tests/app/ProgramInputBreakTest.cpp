@@ -1,25 +1,34 @@
 // The real program on inputs that break, die or stay silent, as an operator meets
 // them: each dropout of the virtual input's WAV file is a message of the protocol
-// with its time and length; an automatic start on an input that does not run is
-// refused with a notice that names it and an event line; one on a silent input is
-// told as well; the menu start's level question names the input; and a start that
-// is cancelled leaves both microphones on the meter.
+// with its time and length; a storm of short breaks costs no value and ends in a few
+// lines; the reference microphone's input is none of the measurement's breaks; a
+// stretch the sound system lost is a line of the protocol; an automatic start on an
+// input that does not run is refused with a notice that names it and an event line;
+// one on a silent input is told as well; and a start that is cancelled leaves both
+// microphones on the meter.
 
 #include "foundation/TDaten.h"
 #include "foundation/TDatenLists.h"
 #include "foundation/TextTable.h"
 #include "foundation/DateTime.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TSaveIT6.h"
 #include "support/ProgramHarness.h"
 #include "support/ToneWav.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <iostream>
 #include <vector>
+
+#include <signal.h>
 
 namespace {
 
@@ -50,19 +59,54 @@ bool AnyContains(const QStringList& lines, const QString& text)
     return false;
 }
 
-// A loop of seconds of a 1 kHz tone at -30 dB full scale, with 0.6 s of digital
-// silence from `dropoutAt` on (no dropout when negative).
-QString ToneLoop(const QString& folder, const QString& name, int seconds, double dropoutAt)
+// Seconds of a 1 kHz tone at -30 dB full scale, with 0.6 s of digital silence from
+// `dropoutAt` on, and again every `every` seconds (none when dropoutAt is negative).
+std::vector<double> Tone(int seconds, double dropoutAt = -1.0, double every = 0.0)
 {
     std::vector<double> samples(size_t(seconds) * 48000);
     for (size_t i = 0; i < samples.size(); ++i) {
         const double t = double(i) / 48000.0;
-        const bool dropout = dropoutAt >= 0 && t >= dropoutAt && t < dropoutAt + 0.6;
+        const double into = every > 0 ? std::fmod(t - dropoutAt + every, every) : t - dropoutAt;
+        const bool dropout = dropoutAt >= 0 && t >= dropoutAt && into < 0.6;
         samples[i] = dropout ? 0.0 : std::pow(10.0, -30.0 / 20.0) * std::sin(2.0 * M_PI * 1000.0 * t);
     }
+    return samples;
+}
+
+// A loop of that tone with one dropout.
+QString ToneLoop(const QString& folder, const QString& name, int seconds, double dropoutAt)
+{
     const QString path = QDir(folder).filePath(name);
+    return WriteMonoWav16(path, Tone(seconds, dropoutAt)) ? path : QString();
+}
+
+// The storm a loose connector or a failing interface gives: 5 ms of zeros between
+// single samples of the tone, about 200 breaks a second.
+QString StormLoop(const QString& folder, int seconds)
+{
+    std::vector<double> samples = Tone(seconds);
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (i % 241 != 0)
+            samples[i] = 0.0;
+    const QString path = QDir(folder).filePath("storm.wav");
     return WriteMonoWav16(path, samples) ? path : QString();
 }
+
+// The protocol's messages that tell of breaks of the input, in either form.
+QList<TSMS> BreakLines(const TDaten& d)
+{
+    const QString single = GetTextById(1690).section('%', 0, 0);
+    const QString summed = GetTextById(1681).section('%', 0, 0);
+    QList<TSMS> lines;
+    for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i) {
+        const TSMS m = d.lists().GetSms(i);
+        if (m.meldung.startsWith(single) || m.meldung.startsWith(summed))
+            lines << m;
+    }
+    return lines;
+}
+
+QString Mic() { return GetTextById(1676); }
 
 class ProgramInputBreak : public ::testing::Test {
 protected:
@@ -100,22 +144,17 @@ TEST_F(ProgramInputBreak, TheProtocolNamesEachDropoutWithItsTimeAndLength)
     p.setVirtualInput("wav:" + wav);
     ASSERT_TRUE(p.prepareAutomaticMeasurement());
     ASSERT_TRUE(p.start());
-    const QString second = FormatText(GetTextById(1690), {"2", "0.600"});
+    const QString second = FormatText(GetTextById(1690), {"2", Mic(), "0.600"});
     ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return AnyContains(Messages(v), second); }, 60000))
         << BreakDump(p.view()).toStdString();
     EXPECT_TRUE(p.terminate());
 
     TDaten d;
     ASSERT_TRUE(LoadProtocol(d));
-    QList<TSMS> breaks;
-    for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i) {
-        const TSMS m = d.lists().GetSms(i);
-        if (m.meldung.startsWith(GetTextById(1690).section('%', 0, 0)))
-            breaks << m;
-    }
+    const QList<TSMS> breaks = BreakLines(d);
     ASSERT_GE(breaks.size(), 2) << "every dropout is in the protocol";
     for (int i = 0; i < breaks.size(); ++i)
-        EXPECT_EQ(breaks[i].meldung, FormatText(GetTextById(1690), {QString::number(i + 1), "0.600"}));
+        EXPECT_EQ(breaks[i].meldung, FormatText(GetTextById(1690), {QString::number(i + 1), Mic(), "0.600"}));
     // One loop apart, to the part of a second a turn of the engine takes.
     EXPECT_NEAR((breaks[1].zeitpunkt - breaks[0].zeitpunkt) * 86400.0, 8.0, 0.1);
     EXPECT_GE(d.lists().GetWerteAnzahl(), 10) << "the values are stored as measured";
@@ -146,8 +185,8 @@ TEST_F(ProgramInputBreak, AnAutomaticStartOnADeadInputIsRefusedWithANoticeNaming
 }
 
 // An automatic start on an input that runs and gives nothing but zeros: it measures,
-// and says so in a notice that names the input and in the protocol, which also
-// holds the silence up to the end of the measurement.
+// and says so in a notice that names the input and in the protocol. Its silence is
+// the input's level, not a break: no sound was there for it to break.
 TEST_F(ProgramInputBreak, AnAutomaticStartOnASilentInputIsToldAndInTheProtocol)
 {
     ASSERT_TRUE(p.valid());
@@ -173,8 +212,146 @@ TEST_F(ProgramInputBreak, AnAutomaticStartOnASilentInputIsToldAndInTheProtocol)
     for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i)
         lines << d.lists().GetSms(i).meldung;
     EXPECT_TRUE(lines.contains(FormatText(GetTextById(1699), {named}))) << lines.join('\n').toStdString();
-    // The silence ran from before the start to its end.
-    EXPECT_TRUE(AnyContains(lines, GetTextById(1693).section(QStringLiteral("%s"), 2))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(BreakLines(d).isEmpty()) << lines.join('\n').toStdString();
+}
+
+// A minute of 200 breaks a second, then the end of the session: the program ends
+// within its usual seconds, every storage interval of the measurement has its value,
+// and the protocol sums the storm up in a line every ten seconds, numbered on without
+// a gap and in time order, not in a line per break.
+TEST_F(ProgramInputBreak, AStormOfShortBreaksCostsNoValueAndEndsInAFewLines)
+{
+    ASSERT_TRUE(p.valid());
+    const QString wav = StormLoop(p.home(), 10);
+    ASSERT_FALSE(wav.isEmpty());
+    p.setVirtualInput("wav:" + wav);
+    ASSERT_TRUE(p.prepareAutomaticMeasurement());
+    ASSERT_TRUE(p.start());
+    const QString summed = GetTextById(1681).section('%', 0, 0);
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return AnyContains(Messages(v), summed); }, 60000))
+        << BreakDump(p.view()).toStdString();
+    // A minute of values, each one in the crash-recovery backup as it comes.
+    ASSERT_TRUE(p.waitForBackedUpValues(60, 180000));
+    QElapsedTimer ending;
+    ending.start();
+    EXPECT_TRUE(p.terminate(10000)) << "the session's end was not honoured within 10 s";
+    std::cout << "ended " << ending.elapsed() << " ms after SIGTERM" << std::endl;
+
+    TDaten d;
+    ASSERT_TRUE(LoadProtocol(d));
+    const qint32 values = d.lists().GetWerteAnzahl();
+    ASSERT_GE(values, 60);
+    const TSaveIT6 first = d.lists().GetWert(0);
+    TSaveIT6 previous = first;
+    // Each interval's value, up to the stop's value of its last, partial interval.
+    for (qint32 i = 1; i + 1 < values; ++i) {
+        const TSaveIT6 w = d.lists().GetWert(i);
+        EXPECT_NEAR((w.TimeStamp - previous.TimeStamp) * 86400.0, 1.0, 0.002) << "value " << i << " follows its interval";
+        previous = w;
+    }
+    const double seconds = (previous.TimeStamp - first.TimeStamp) * 86400.0;
+
+    const QList<TSMS> breaks = BreakLines(d);
+    ASSERT_GE(breaks.size(), 5);
+    EXPECT_LE(breaks.size(), int(seconds / 10) + 3) << "a line every ten seconds at the most";
+    static const QRegularExpression numbers(QStringLiteral("^\\D+(\\d+)\\D+(\\d+)"));
+    int next = 1;
+    for (const TSMS& m : breaks) {
+        const QRegularExpressionMatch n = numbers.match(m.meldung);
+        ASSERT_TRUE(n.hasMatch()) << m.meldung.toStdString();
+        EXPECT_EQ(n.captured(1).toInt(), next) << m.meldung.toStdString();
+        // "Input breaks 1 to 2005 ...", or a break on its own.
+        next = (m.meldung.startsWith(summed) ? n.captured(2) : n.captured(1)).toInt() + 1;
+        EXPECT_TRUE(m.meldung.contains(Mic()));
+    }
+    EXPECT_GT(next - 1, int(seconds * 150)) << "every break is counted";
+    // In time order, the break lines among themselves and with the other messages;
+    // a break is read from the input a moment after it came (a device buffer and an
+    // engine turn), and a message written in that moment may stand before its line.
+    constexpr double kReadingDelayMs = 2000.0;
+    for (int i = 1; i < breaks.size(); ++i)
+        EXPECT_LE(breaks[i - 1].zeitpunkt, breaks[i].zeitpunkt) << "break line " << i;
+    for (qint32 i = 1; i < d.lists().GetSmsCount(); ++i)
+        EXPECT_LE(d.lists().GetSms(i - 1).zeitpunkt, d.lists().GetSms(i).zeitpunkt + kReadingDelayMs / 86400000.0)
+            << "in time order: " << DateTimeText(d.lists().GetSms(i - 1).zeitpunkt).toStdString() << "."
+            << int(std::fmod(d.lists().GetSms(i - 1).zeitpunkt * 86400000.0, 1000.0)) << " "
+            << d.lists().GetSms(i - 1).meldung.toStdString() << " / "
+            << DateTimeText(d.lists().GetSms(i).zeitpunkt).toStdString() << "."
+            << int(std::fmod(d.lists().GetSms(i).zeitpunkt * 86400000.0, 1000.0)) << " "
+            << d.lists().GetSms(i).meldung.toStdString();
+}
+
+// Two microphones: whatever the reference microphone's input does, silent throughout
+// or dropping out again and again, no line of the measurement tells of a break of the
+// measurement microphone; the reference's own breaks are named as its own.
+TEST_F(ProgramInputBreak, TheReferenceMicrophonesInputIsNoBreakOfTheMeasurementMicrophone)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> reference;
+        bool referenceLines;
+    };
+    const Case cases[] = {
+        {"silent reference", std::vector<double>(size_t(8) * 48000, 0.0), false},
+        {"reference dropping out every two seconds", Tone(8, 0.5, 2.0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramHarness two;
+        ASSERT_TRUE(two.valid());
+        const QString wav = QDir(two.home()).filePath("two.wav");
+        ASSERT_TRUE(WriteStereoWav16(wav, Tone(8), c.reference));
+        two.setVirtualInput("wav:" + wav);
+        ASSERT_TRUE(two.prepareAutomaticMeasurement());
+        two.settings().writeInteger("InputAssign", 3);
+        two.settings().writeBool("Kanal", true); // the measurement microphone on the left channel
+        ASSERT_TRUE(two.flushSettings());
+        ASSERT_TRUE(two.start());
+        ASSERT_TRUE(two.waitForBackedUpValues(12, 120000));
+        EXPECT_TRUE(two.terminate());
+        const QStringList made = QDir(two.protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files);
+        ASSERT_EQ(made.size(), 1);
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(QDir(two.protocolsFolder()).filePath(made[0]), TDatenFile::kLoadFull),
+                  TDatenFile::kLoadOk);
+        QStringList lines;
+        for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i)
+            lines << d.lists().GetSms(i).meldung;
+        const QList<TSMS> breaks = BreakLines(d);
+        for (const TSMS& m : breaks)
+            EXPECT_TRUE(m.meldung.contains(GetTextById(1677))) << m.meldung.toStdString();
+        EXPECT_EQ(!breaks.isEmpty(), c.referenceLines) << lines.join('\n').toStdString();
+        if (HasFailure())
+            std::cerr << two.log().toStdString() << std::endl;
+    }
+}
+
+// The program held for three seconds (a stopped process, a machine that stalls):
+// the input overruns, the sound system says it lost samples, and the protocol has its
+// line, naming the microphone, at about the time of the stop.
+TEST_F(ProgramInputBreak, AStretchTheSoundSystemLostIsALineOfTheProtocol)
+{
+    ASSERT_TRUE(p.valid());
+    p.setVirtualInput("sine:1000:-30");
+    ASSERT_TRUE(p.prepareAutomaticMeasurement());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForBackedUpValues(3, 60000));
+    const qint64 pid = p.process().processId();
+    ASSERT_GT(pid, 0);
+    const TDateTime stopped = NowCorrected();
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    QThread::msleep(3000); // the stall itself, not a wait for the program
+    ASSERT_EQ(::kill(pid_t(pid), SIGCONT), 0);
+    const QString lost = FormatText(GetTextById(1692), {"1", Mic()});
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return Messages(v).filter(lost).size() == 1; }, 60000))
+        << BreakDump(p.view()).toStdString();
+    EXPECT_TRUE(p.terminate());
+    TDaten d;
+    ASSERT_TRUE(LoadProtocol(d));
+    const QList<TSMS> breaks = BreakLines(d);
+    ASSERT_EQ(breaks.size(), 1);
+    EXPECT_EQ(breaks[0].meldung, lost);
+    EXPECT_NEAR((breaks[0].zeitpunkt - stopped) * 86400.0, 0.0, 3.5);
 }
 
 // With a reference microphone the start measures with the measurement microphone

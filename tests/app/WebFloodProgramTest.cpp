@@ -299,6 +299,121 @@ TEST_F(WebFloodProgram, OneMachineCyclingCookiesCannotKeepNewBrowsersOut)
     EXPECT_TRUE(p.terminate(kFloodGuardMs));
 }
 
+// Ten browsers on other machines hold every place while one machine asks for the
+// page ten times, and then keeps those ten refused cookies alive with a status
+// poll every 4 s each. Three browsers on further machines ask as the refusal page
+// does (the page every 5 s) and are refused while the places are held. Once the
+// ten leave, the three get in while the machine goes on: only a request for the
+// page keeps a refused browser in line.
+TEST_F(WebFloodProgram, RefusedCookiesKeptAliveByPollsLockNoBrowserOut)
+{
+    if (!Prepare(false, false))
+        GTEST_SKIP() << "no loopback address in the address list";
+    ASSERT_TRUE(p.start());
+    const int port = httpPort.number();
+    ASSERT_TRUE(WaitUntilServed(port, LoopbackHttpClient::Transport::Plain)) << p.log().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<bool> stop {false};
+    std::atomic<bool> holdersStop {false};
+    std::atomic<int> held {0};
+    std::atomic<qint64> lastHold {0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < WebServer::kMaxSessions; ++i)
+        threads.emplace_back([&, i] {
+            LoopbackHttpClient holder(port, QStringLiteral("127.0.73.%1").arg(i + 1));
+            bool counted = false;
+            while (!holdersStop) {
+                const auto r = holder.Request("POST", "/GETSTATUS", 5000);
+                if (r && r->status == 200) {
+                    lastHold = std::max(lastHold.load(), clock.elapsed());
+                    if (!counted)
+                        ++held;
+                    counted = true;
+                }
+                for (int slept = 0; slept < 1000 && !holdersStop; slept += 50)
+                    QThread::msleep(50);
+            }
+        });
+    ASSERT_TRUE(WaitUntil([&] { return held.load() == WebServer::kMaxSessions; }, kFloodGuardMs));
+
+    std::atomic<int> minted {0};
+    std::atomic<int> rounds {0};
+    std::atomic<int> cookiesAdmitted {0};
+    threads.emplace_back([&] {
+        std::vector<std::unique_ptr<LoopbackHttpClient>> tabs;
+        for (int i = 0; i < 10; ++i) {
+            tabs.push_back(std::make_unique<LoopbackHttpClient>(port, QStringLiteral("127.0.74.1")));
+            tabs.back()->joinOnRefusal = false;
+            const auto r = tabs.back()->Request("GET", "/", 5000);
+            if (r && r->status == 403)
+                ++minted;
+        }
+        while (!stop) {
+            for (auto& tab : tabs) {
+                const auto r = tab->Request("POST", "/GETSTATUS", 5000);
+                if (r && r->status == 200)
+                    ++cookiesAdmitted;
+            }
+            ++rounds;
+            for (int slept = 0; slept < 4000 && !stop; slept += 50)
+                QThread::msleep(50);
+        }
+    });
+    // The machine's refused cookies are first in line.
+    ASSERT_TRUE(WaitUntil([&] { return minted.load() == 10; }, kFloodGuardMs));
+    constexpr int kHonest = 3;
+    std::atomic<qint64> refusedAt[kHonest];
+    std::atomic<qint64> inAt[kHonest];
+    for (int b = 0; b < kHonest; ++b) {
+        refusedAt[b] = -1;
+        inAt[b] = -1;
+        threads.emplace_back([&, b] {
+            LoopbackHttpClient tab(port, QStringLiteral("127.0.75.%1").arg(b + 1));
+            tab.joinOnRefusal = false;
+            while (!stop && inAt[b] < 0) {
+                const auto page = tab.Request("GET", "/", 5000);
+                if (page && page->status == 200)
+                    inAt[b] = clock.elapsed();
+                else if (page && page->status == 403 && refusedAt[b] < 0)
+                    refusedAt[b] = clock.elapsed();
+                for (int slept = 0; slept < WebServer::kRefusalRefreshSeconds * 1000 && !stop && inAt[b] < 0;
+                     slept += 50)
+                    QThread::msleep(50);
+            }
+            while (!stop) {
+                tab.Request("POST", "/GETSTATUS", 5000);
+                for (int slept = 0; slept < 500 && !stop; slept += 50)
+                    QThread::msleep(50);
+            }
+        });
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+        return rounds.load() >= 2
+            && std::all_of(std::begin(refusedAt), std::end(refusedAt), [](const auto& t) { return t >= 0; });
+    }, kFloodGuardMs));
+    for (const auto& t : inAt)
+        EXPECT_LT(t.load(), 0) << "a browser got in while every place was held";
+    holdersStop = true;
+    const bool allIn = WaitUntil([&] {
+        return std::all_of(std::begin(inAt), std::end(inAt), [](const auto& t) { return t >= 0; });
+    }, kFloodGuardMs);
+    const int roundsDuring = rounds;
+    stop = true;
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_TRUE(allIn) << "the browsers stayed out";
+    EXPECT_GE(roundsDuring, 3) << "the machine kept its cookies alive";
+    EXPECT_EQ(cookiesAdmitted.load(), 0) << "a poll of a refused cookie was answered";
+    // A place is free one idle life after its holder's last poll.
+    const qint64 freeAt = lastHold + WebServer::kSessionTimeoutMs;
+    for (int b = 0; b < kHonest; ++b)
+        if (inAt[b] >= 0)
+            std::cout << "browser " << b + 1 << ": refused at " << refusedAt[b] << " ms, in " << inAt[b] - freeAt
+                      << " ms after the places came free" << std::endl;
+    EXPECT_TRUE(p.terminate(kFloodGuardMs));
+}
+
 // Four machines ask for the page without a cookie forty times a second each, so
 // each request would start a session, while three browsers on other machines ask
 // as the page does: refused, the refusal page asks again after the idle life; once

@@ -33,10 +33,11 @@ struct FakeLevels : ICalibrationLevelSource {
     qint32 CaptureVolume() const override { return volume; }
     quint64 clipped1 = 0, clipped2 = 0;
     quint64 ClippedSamples(int input) const override { return input == 2 ? clipped2 : clipped1; }
-    quint32 breaks = 0;
-    bool silent = false;
-    quint32 InputBreaks() const override { return breaks; }
-    bool InputSilent() const override { return silent; }
+    // Of input 1, and of input 2 (the reference microphone).
+    quint32 breaks = 0, refBreaks = 0;
+    bool silent = false, refSilent = false;
+    quint32 InputBreaks(int input) const override { return input == 2 ? refBreaks : breaks; }
+    bool InputSilent(int input) const override { return input == 2 ? refSilent : silent; }
 };
 
 using Msg = CommandRecorder::Message;
@@ -711,7 +712,8 @@ TEST_F(CalWizard, ClippedOrNonSineToneIsNotApplied)
 
 // A sampling in which the input broke never becomes a calibration: it is measured
 // again, and after three broken samplings in a row the step is refused. A break
-// before the sampling (during the level check) is none of its business.
+// before the sampling (during the level check) is none of its business, and neither
+// is a break of the other microphone's input.
 TEST_F(CalWizard, ABrokenSamplingIsMeasuredAgainAndRefusedWhenItKeepsBreaking)
 {
     struct Case {
@@ -720,6 +722,7 @@ TEST_F(CalWizard, ABrokenSamplingIsMeasuredAgainAndRefusedWhenItKeepsBreaking)
         std::vector<int> breakAtTick; // per sampling, the tick at which the input breaks
         int silentTicks;              // after each break its silence lasts so many ticks
         bool applied;
+        bool reference = false;       // the breaks are the reference microphone's
     } cases[] = {
         {"a break during the level check only", true, {}, 0, true},
         {"one broken sampling", false, {30}, 0, true},
@@ -727,6 +730,8 @@ TEST_F(CalWizard, ABrokenSamplingIsMeasuredAgainAndRefusedWhenItKeepsBreaking)
         {"a break at the first and at the last tick", false, {1, 100}, 0, true},
         {"three broken samplings in a row", false, {50, 1, 100}, 0, false},
         {"a silence that does not end", false, {30}, 1000, false},
+        {"the reference microphone breaks again and again", false, {50, 1, 100}, 0, true, true},
+        {"the reference microphone's silence does not end", false, {30}, 1000, true, true},
     };
     const CalibrationView* v = nullptr;
     for (const Case& c : cases) {
@@ -742,12 +747,18 @@ TEST_F(CalWizard, ABrokenSamplingIsMeasuredAgainAndRefusedWhenItKeepsBreaking)
         ASSERT_EQ(v->modeRight, 2);
         m->PressRight();
         int sampling = 0;
+        quint32& broke = c.reference ? levels.refBreaks : levels.breaks;
+        bool& silent = c.reference ? levels.refSilent : levels.silent;
         for (const int tick : c.breakAtTick) {
             ++sampling;
             samples(*m, tick - 1);
-            ++levels.breaks;
-            levels.silent = c.silentTicks > 0;
+            ++broke;
+            silent = c.silentTicks > 0;
             samples(*m, 1);
+            if (c.reference) {
+                EXPECT_NE(v->bigText, GetTextById(1689)) << "not measured again";
+                continue;
+            }
             if (sampling < 3) {
                 // Measured again from its start, and the operator sees why.
                 EXPECT_TRUE(v->sampleTimer);
@@ -757,7 +768,7 @@ TEST_F(CalWizard, ABrokenSamplingIsMeasuredAgainAndRefusedWhenItKeepsBreaking)
             // While the silence lasts the sampling waits for the signal.
             for (int t = 0; t < c.silentTicks && v->sampleTimer; ++t)
                 samples(*m, 1);
-            levels.silent = false;
+            silent = false;
         }
         if (v->sampleTimer)
             samples(*m, 100);
@@ -775,8 +786,8 @@ TEST_F(CalWizard, ABrokenSamplingIsMeasuredAgainAndRefusedWhenItKeepsBreaking)
         EXPECT_FALSE(v->warningIsInfo);
         repeatOnly(*m);
     }
-    levels.breaks = 0;
-    levels.silent = false;
+    levels.breaks = levels.refBreaks = 0;
+    levels.silent = levels.refSilent = false;
 }
 
 // The stored calibrator text "Not done" (in either language) is a placeholder: the

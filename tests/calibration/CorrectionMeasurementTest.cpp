@@ -29,9 +29,9 @@ struct ExactLevels : ICorrectionEngine {
     }
     void GetKorrVgl(double& a, double& c, double& z) override { a = vgl[0], c = vgl[1], z = vgl[2]; }
     void StopGetKorr(double& a, double& c, double& z) override { a = val[0], c = val[1], z = val[2]; }
-    int KorrBrokenTurns() override { return 0; }
-    quint32 InputBreaks() const override { return 0; }
-    bool InputSilent() const override { return false; }
+    int KorrBrokenTurns(bool) override { return 0; }
+    quint32 InputBreaks(bool) const override { return 0; }
+    bool InputSilent(bool) const override { return false; }
     double GetRMSSlow(int input) const override { return rms[input == 1 ? 1 : 0]; }
     double GetKalDiv() const override { return kalDiv; }
 };

@@ -33,8 +33,8 @@ struct ToneLevels : ICalibrationLevelSource {
     double GetLEQCal(int) const override { return 0.01; }
     qint32 CaptureVolume() const override { return kNoCaptureVolume; }
     quint64 ClippedSamples(int) const override { return 0; }
-    quint32 InputBreaks() const override { return 0; }
-    bool InputSilent() const override { return false; }
+    quint32 InputBreaks(int) const override { return 0; }
+    bool InputSilent(int) const override { return false; }
 };
 
 class CalWindow : public ::testing::Test {

@@ -146,9 +146,10 @@ TEST_F(HeldClock, InputBreaksAreDatedOnTheHeldClock)
     e.now += 30.0 / kSecondsPerDay; // the system clock set forward
     e.FeedTimed(std::vector<double>(28800, 0.0));
     e.FeedTimed(ClockTone(4800));
-    const QList<InputBreakNote> notes = e.calcer->breaks().TakeNotes();
-    ASSERT_FALSE(notes.isEmpty());
-    EXPECT_NEAR(Ms(notes.back().start), Ms(ClockT(12, 0, 2)), 1);
+    const QList<InputBreakSpan> spans = e.calcer->breaks().TakeSpans();
+    ASSERT_EQ(spans.size(), 1);
+    ASSERT_EQ(spans[0].breaks, 1);
+    EXPECT_NEAR(Ms(spans[0].first), Ms(ClockT(12, 0, 2)), 1);
 }
 
 // Let go, the engine's time is the corrected system clock again: a new offset and a

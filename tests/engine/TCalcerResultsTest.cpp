@@ -75,9 +75,11 @@ TEST(TCalcerResults, EventOrderOfAScriptedSignal)
     stepDone();
 
     // 100 dB: the peak and short Leq go over their limits at once, the block Leq
-    // passes the warning level, one step later its limit.
+    // passes the warning level, one step later its limit. The second of one value
+    // before it, left with a jump, was a break of the input (a converter that stuck):
+    // the turn that takes the jump says so first.
     e.FeedTimed(Constant(1.0, 6000), 6000);
-    expected.insert(expected.end(), {Cmd(MainCmd::FetchMaxPeak, 0), Cmd(MainCmd::StatusLeq, 1),
+    expected.insert(expected.end(), {Cmd(MainCmd::InputBreak, 0), Cmd(MainCmd::FetchMaxPeak, 0), Cmd(MainCmd::StatusLeq, 1),
                                      Cmd(MainCmd::StatusLeqK, 2), Cmd(MainCmd::StatusPeak, 2)});
     stepDone();
     e.FeedTimed(Constant(1.0, 6000), 6000);

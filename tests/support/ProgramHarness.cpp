@@ -162,14 +162,27 @@ QString ProgramHarness::JackWithoutServerInput(int language)
         + GetTextByIdLang(4, language) + QStringLiteral("2");
 }
 
+qint64 ProgramHarness::backedUpValues() const
+{
+    return std::max(WholeRecords(QDir(dataFolder()).filePath(BackupValueName(1)), TSaveIT6::kSize),
+        WholeRecords(QDir(dataFolder()).filePath(BackupValueName(2)), TSaveIT6::kSize));
+}
+
 bool ProgramHarness::waitForBackedUpValues(int count, int guardMs)
 {
-    const auto values = [this] {
-        return std::max(WholeRecords(QDir(dataFolder()).filePath(BackupValueName(1)), TSaveIT6::kSize),
-            WholeRecords(QDir(dataFolder()).filePath(BackupValueName(2)), TSaveIT6::kSize));
-    };
-    WaitUntil([&] { return values() >= count || !running(); }, guardMs, 100);
-    return values() >= count;
+    WaitUntil([&] { return backedUpValues() >= count || !running(); }, guardMs, 100);
+    return backedUpValues() >= count;
+}
+
+void ProgramHarness::runAsOperator()
+{
+    env_.remove(QStringLiteral("ORBALEN_TEST_MODE"));
+    env_.remove(QStringLiteral("ORBALEN_TEST_VIEW"));
+    if (qEnvironmentVariableIsSet("DISPLAY")) {
+        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        for (const char* name : {"DISPLAY", "XAUTHORITY"})
+            env_.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    }
 }
 
 bool ProgramHarness::start(const QStringList& args)

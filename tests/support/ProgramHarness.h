@@ -61,6 +61,11 @@ public:
     static QString JackWithoutServerInput(int language);
     // Waits until the crash-recovery backup holds at least count stored values.
     bool waitForBackedUpValues(int count, int guardMs = 60000);
+    // The stored values the crash-recovery backup holds now.
+    qint64 backedUpValues() const;
+    // The program as an operator runs it (the developer tools that measure it): without
+    // the test mode and its view file, on the caller's display when it has one.
+    void runAsOperator();
 
     QProcessEnvironment& environment() { return env_; }
     // The binary start() runs: the program built beside the harness unless set (a

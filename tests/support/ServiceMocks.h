@@ -209,6 +209,7 @@ class MockEngineNotices : public IEngineNotices {
 public:
     MOCK_METHOD(void, ShowMessageText, (const QString& text, int headerId, int buttonId), (override));
     MOCK_METHOD(void, ShowTrayNotice, (const QString& hint, const QString& balloon), (override));
+    MOCK_METHOD(void, ShowBreakNotice, (const QString& hint, const QString& text, bool anew), (override));
 };
 
 class MockEngineRunHost : public IEngineRunHost {

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-bool WriteMonoWav(const QString& path, const QByteArray& samples)
+namespace {
+
+bool WriteWav(const QString& path, const QByteArray& samples, quint16 channels)
 {
     QByteArray wav;
     QDataStream h(&wav, QIODevice::WriteOnly);
@@ -14,11 +16,19 @@ bool WriteMonoWav(const QString& path, const QByteArray& samples)
     h.writeRawData("RIFF", 4);
     h << quint32(36 + samples.size());
     h.writeRawData("WAVEfmt ", 8);
-    h << quint32(16) << quint16(1) << quint16(1) << quint32(48000) << quint32(96000) << quint16(2) << quint16(16);
+    h << quint32(16) << quint16(1) << channels << quint32(48000) << quint32(96000 * channels)
+      << quint16(2 * channels) << quint16(16);
     h.writeRawData("data", 4);
     h << quint32(samples.size());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(wav + samples) == wav.size() + samples.size();
+}
+
+} // namespace
+
+bool WriteMonoWav(const QString& path, const QByteArray& samples)
+{
+    return WriteWav(path, samples, 1);
 }
 
 bool WriteMonoWav16(const QString& path, const std::vector<double>& samples)
@@ -29,6 +39,18 @@ bool WriteMonoWav16(const QString& path, const std::vector<double>& samples)
     for (const double x : samples)
         out << qint16(std::lround(x * 32767.0));
     return WriteMonoWav(path, pcm);
+}
+
+bool WriteStereoWav16(const QString& path, const std::vector<double>& left, const std::vector<double>& right)
+{
+    if (left.size() != right.size())
+        return false;
+    QByteArray pcm;
+    QDataStream out(&pcm, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    for (size_t i = 0; i < left.size(); ++i)
+        out << qint16(std::lround(left[i] * 32767.0)) << qint16(std::lround(right[i] * 32767.0));
+    return WriteWav(path, pcm, 2);
 }
 
 bool WriteToneSteps(const QString& path, const std::vector<std::pair<double, double>>& steps)

@@ -14,5 +14,7 @@
 bool WriteMonoWav(const QString& path, const QByteArray& samples);
 // Samples of full scale 1.0, each rounded to the nearest 16-bit step.
 bool WriteMonoWav16(const QString& path, const std::vector<double>& samples);
+// The same with two channels of equal length.
+bool WriteStereoWav16(const QString& path, const std::vector<double>& left, const std::vector<double>& right);
 // A 1 kHz sine, each step `seconds` long at its peak level in dB full scale.
 bool WriteToneSteps(const QString& path, const std::vector<std::pair<double, double>>& steps);

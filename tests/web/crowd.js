@@ -38,9 +38,10 @@ run(async () => {
       cookies = await page.context().cookies();
       await page.context().close();
     }
+    const worst = times.length ? Math.max(...times) + ' ms' : 'none in time';
     console.log(crowd + ': ' + times.length + ' of ' + loads + ' loads showed the values within ' + withinMs
-                + ' ms, the slowest after ' + Math.max(0, ...times) + ' ms');
-    slowest.push(crowd + ': ' + Math.max(0, ...times) + ' ms');
+                + ' ms, the slowest after ' + worst);
+    slowest.push(crowd + ': ' + worst);
     assert.deepStrictEqual(failed, [], crowd);
   }
   console.log('slowest loads: ' + slowest.join('; '));
