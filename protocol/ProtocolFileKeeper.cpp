@@ -747,7 +747,7 @@ void ProtocolFileKeeper::tellKeptSets()
     const QString why = kept_.reason.isEmpty() ? archiveFailure(BackupHeldPrefix(HeldBackupSets(basisPfad_).constLast()))
                                                : kept_.reason;
     tellOrLog(FormatText(GetTextById(kTextHeldSets),
-                  {why, QDir::toNativeSeparators(basisPfad_), held.join(QStringLiteral(", "))}),
+                  {why, held.join(QStringLiteral(", ")), QDir::toNativeSeparators(basisPfad_)}),
         kTextBackupHeader);
 }
 

@@ -215,7 +215,7 @@ TEST_P(ProgramKeptBackupsAutomatic, TheSetIsMovedAsideAndOfferedAtTheNextStart)
     EXPECT_TRUE(SetIntact(BackupHeldPrefix(1)));
     ASSERT_TRUE(p.waitForBackedUpValues(3));
     EXPECT_TRUE(SetIntact(BackupHeldPrefix(1)));
-    EXPECT_TRUE(Told(p.view(), GetParam() == UserFolder::AFullDisk ? "is full. They are kept in" : "cannot be written. They are kept in"))
+    EXPECT_TRUE(Told(p.view(), GetParam() == UserFolder::AFullDisk ? "is full. They are kept as Held1_* in" : "cannot be written. They are kept as Held1_* in"))
         << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.terminate());
     EXPECT_TRUE(SetIntact(BackupHeldPrefix(1)));

@@ -413,7 +413,7 @@ TEST_F(ArchiveTest, ASetThatCannotBeMovedStaysWhereItWasAndIsOfferedThereWithThe
         EXPECT_EQ(keeper.RestorePfad(), basis);
         EXPECT_EQ(keeper.KeptSet().folder, basis);
         EXPECT_EQ(keeper.KeptSet().prefix, QString());
-        EXPECT_EQ(keeper.KeptSet().reason, "the user folder\r\n" + user + (full ? "\r\nis full" : "\r\ncannot be written"));
+        EXPECT_EQ(keeper.KeptSet().reason, "the user folder " + user + (full ? " is full" : " cannot be written"));
         fs.freeBytes.reset();
     }
 }
@@ -461,7 +461,7 @@ TEST_F(ArchiveTest, NoFolderNoMove)
     EXPECT_TRUE(fs.moved.isEmpty());
     EXPECT_EQ(store.readInteger("Messung"), 2);
     EXPECT_EQ(keeper.RestorePfad(), basis);
-    EXPECT_TRUE(keeper.KeptSet().reason.endsWith("\r\ncannot be written")) << keeper.KeptSet().reason.toStdString();
+    EXPECT_TRUE(keeper.KeptSet().reason.endsWith(" cannot be written")) << keeper.KeptSet().reason.toStdString();
 }
 
 // The set of an interrupted measurement that was neither archived nor restored is

@@ -160,7 +160,7 @@ TEST(RestoreBackupDialog, AKeptSetIsReadByItsPrefixAndSaysWhy)
         ASSERT_TRUE(QFile::rename(f.file(name), f.file("Held2_" + name)));
     const QString why = FormatText(GetTextById(1790), {"/home/operator/Documents/Orbalen_2025"});
     d.dialog.SetKeptSet({f.path(), "Held2_", why});
-    const QString lead = "These backups could not be archived: the user folder\r\n/home/operator/Documents/Orbalen_2025\r\n"
+    const QString lead = "These backups could not be archived: the user folder /home/operator/Documents/Orbalen_2025 "
                          "is full. They stay here, untouched, until the report is restored from them.";
     const int ownHeight = d.dialog.InfoBox()->height();
     d.dialog.InitDir(f.path());
@@ -171,7 +171,10 @@ TEST(RestoreBackupDialog, AKeptSetIsReadByItsPrefixAndSaysWhy)
     EXPECT_EQ(d.dialog.InfoBox()->accessibleName(), d.dialog.InfoText());
     EXPECT_GE(d.dialog.InfoBox()->height(), ownHeight);
     // Enough text to need more than the area's own height.
-    const QString longer = why + QString("\r\n\r\n") + why + QString("\r\n\r\n") + why;
+    QStringList reasons;
+    for (int i = 0; i < 6; ++i)
+        reasons << why;
+    const QString longer = reasons.join("\r\n\r\n");
     d.dialog.SetKeptSet({f.path(), "Held2_", longer});
     d.dialog.ReadBackupFolder(f.path());
     EXPECT_GT(d.dialog.InfoBox()->height(), ownHeight);
