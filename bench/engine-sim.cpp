@@ -271,7 +271,7 @@ int RunEvents(SimSource& source, MeasureHost& host, double stopSeconds, bool all
     qint64 samples = 0;
     TDateTime now = start;
     engine.ResetCalculation(0);
-    engine.turn(now);
+    engine.turn(now, 0);
     if (!engine.ValidSetup()) {
         std::fprintf(stderr, "engine-sim: the engine refuses this measurement set-up\n");
         return 1;
@@ -291,14 +291,15 @@ int RunEvents(SimSource& source, MeasureHost& host, double stopSeconds, bool all
             break;
         rings->Write(in1.data(), inputs == 2 ? in2.data() : nullptr, n);
         samples += n;
-        // The clock runs with the samples, in whole milliseconds.
-        now = MsToTDateTime(TDateTimeToMs(start) + samples * 1000 / kEngineSampleRate);
+        // The clocks (system and since boot) run with the samples, in whole milliseconds.
+        const qint64 sinceStartMs = samples * 1000 / kEngineSampleRate;
+        now = MsToTDateTime(TDateTimeToMs(start) + sinceStartMs);
         if (!stopAsked && stopSeconds >= 0 && samples >= static_cast<qint64>(stopSeconds * kEngineSampleRate)) {
             std::printf("%s stop asked\n", qPrintable(Stamp(now)));
             engine.StopIt();
             stopAsked = true;
         }
-        engine.turn(now);
+        engine.turn(now, sinceStartMs);
         PrintEvents(sink, wert, now, lastRecord, allEvents);
         if (stopAsked && CalcStopEvent.Wait(std::chrono::milliseconds(0))) {
             std::printf("%s stop answered\n", qPrintable(Stamp(now)));
@@ -437,20 +438,22 @@ int main(int argc, char** argv)
         engines[w]->SetHost(&hosts[w]);
         engines[w]->SetUtcToLocal(&Identity);
         engines[w]->ResetCalculation(0);
-        engines[w]->turn(now);
+        engines[w]->turn(now, 0);
     }
 
     std::array<std::array<RunningMean, 3>, 2> means; // [input][weighting]
     std::vector<double> in1(kTurnFrames), in2(kTurnFrames);
     qint64 stepNo = 0;
+    qint64 sinceStartMs = 0;
     for (;;) {
         const int n = source->read(in1.data(), inputs == 2 ? in2.data() : nullptr, kTurnFrames);
         if (n <= 0)
             break;
         rings->Write(in1.data(), inputs == 2 ? in2.data() : nullptr, n);
         now += 25.0 / kMsPerDay;
+        sinceStartMs += 25;
         for (auto& e : engines)
-            e->turn(now);
+            e->turn(now, sinceStartMs);
         const qint32 done = engines[0]->StepsInLastTurn();
         for (qint32 k = done; k >= 1; --k) {
             ++stepNo;

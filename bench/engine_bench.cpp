@@ -177,15 +177,17 @@ void BM_Turn(benchmark::State& state)
     calcer.SetHost(&host);
     calcer.SetUtcToLocal(&Identity);
     TDateTime now = EncodeDateTime(2024, 1, 1, 12, 0, 0);
+    qint64 sinceBootMs = 0;
     calcer.ResetCalculation(0);
-    calcer.turn(now);
+    calcer.turn(now, sinceBootMs);
     const std::vector<double> in1 = Noise(48000, 7), in2 = Noise(48000, 8);
     size_t pos = 0;
     for (auto _ : state) {
         rings->Write(in1.data() + pos, in2.data() + pos, kTurnSamples);
         pos = (pos + kTurnSamples) % in1.size();
         now += 25.0 / kMsPerDay;
-        calcer.turn(now);
+        sinceBootMs += 25;
+        calcer.turn(now, sinceBootMs);
     }
     SetEnergyPath(EnergyPath::Auto);
     SetRate(state, state.iterations() * kTurnSamples);

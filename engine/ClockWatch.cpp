@@ -1,11 +1,11 @@
 #include "engine/ClockWatch.h"
 
+#include "engine/EngineTime.h"
 #include "foundation/DateTime.h"
 
 #include <QDateTime>
 
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 constexpr qint64 kChangeSeconds = 10;
@@ -16,9 +16,7 @@ ClockWatch::Reading ClockWatch::Read()
     Reading r;
     const qint64 utcMs = SystemClockMs();
     r.localMs = utcMs + qint64(QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc()) * 1000;
-    timespec boot{};
-    ::clock_gettime(CLOCK_BOOTTIME, &boot);
-    r.bootMs = qint64(boot.tv_sec) * 1000 + boot.tv_nsec / 1000000;
+    r.bootMs = SinceBootMs();
     return r;
 }
 

@@ -86,9 +86,6 @@ void EngineControl::ReleaseClock()
 
 void EngineControl::StartCalcer()
 {
-    // A new engine goes on with the measurement's clock where the last one left it.
-    if (holding_ && core_.calcer)
-        heldStart_ = core_.calcer->ClockNow();
     StopCalcer();
     if (!rings_)
         return;
@@ -105,6 +102,8 @@ void EngineControl::StartCalcer()
         // its generations go on from the last engine's.
         PublishSetup();
         core_.calcer->ResetCalculation(GetTimeOffset(), ++core_.setupGeneration);
+        // A new engine goes on with the measurement's clock: its start and the time
+        // since boot give the time the old one would have read.
         if (holding_)
             core_.calcer->HoldClock(heldStart_);
         if (threadsEnabled_)

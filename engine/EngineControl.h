@@ -76,8 +76,9 @@ public:
     // A new network-time offset for the engine (no set-up).
     void NewOffset(qint32 offsetMs);
     // The measurement's clock (TCalcer::HoldClock): from start on the engine's time
-    // goes with the samples measured, also across a restart of the engine, until it
-    // is let go. The running measurement's event lines take their times from it.
+    // is the start plus the time since boot passed since, also across a restart of
+    // the engine, until it is let go. The running measurement's event lines take
+    // their times from it.
     void HoldClock(const ClockReading& start);
     void ReleaseClock();
     bool ClockHeld() const { return holding_; }
@@ -109,8 +110,8 @@ private:
     SampleRings* rings_ = nullptr;
     RecordRing* recordRing_ = nullptr;
     bool threadsEnabled_ = true;
-    // The measurement's clock is held (from HoldClock to ReleaseClock), and where it
-    // started while no engine ran to count it.
+    // The measurement's clock is held (from HoldClock to ReleaseClock), and its start
+    // for every engine made meanwhile.
     bool holding_ = false;
     ClockReading heldStart_;
     TDateTime (*utcToLocal_)(TDateTime) = nullptr;

@@ -20,10 +20,12 @@ constexpr int kTextClockChangedLine = 1760;
 constexpr int kTextNetworkTimeLine = 1761;
 constexpr int kClockWatchMs = 1000;
 
-// "+30.0", "-0.4": a change of the clock in seconds, with its sign.
+// "+30.0 s", "-0.4 s": a change of the clock in seconds, with its sign and its unit,
+// joined by a no-break space, so that a wrapped event line never parts the two.
 QString SignedSeconds(qint64 ms)
 {
-    return QString(ms < 0 ? QLatin1Char('-') : QLatin1Char('+')) + FormatFixed(std::llabs(ms) / 1000.0, 1);
+    return QString(ms < 0 ? QLatin1Char('-') : QLatin1Char('+')) + FormatFixed(std::llabs(ms) / 1000.0, 1)
+        + QChar(QChar::Nbsp) + QLatin1Char('s');
 }
 
 } // namespace

@@ -64,9 +64,10 @@ public:
     WebTimeSync& timeSync() { return timeSync_; }
 
     // A measurement's clock, from its start (the corrected clock, settled) to the end
-    // of its stop: the engine's time goes with the samples measured, and what the
-    // system clock and the network time do meanwhile is told in the event lines with
-    // its size. Let go, the corrected clock (with a new offset) applies again.
+    // of its stop: the engine's time is the start plus the time since boot passed
+    // since, and what the system clock and the network time do meanwhile is told in
+    // the event lines with its size. Let go, the corrected clock (with a new offset)
+    // applies again.
     void HoldMeasurementClock(const ClockReading& start);
     void ReleaseMeasurementClock();
     // Looks at the system clock once (every second while the clock is held).

@@ -16,10 +16,17 @@ TDateTime AddMs(TDateTime t, qint64 ms);
 // UTC to local time by the time-zone rules for that date.
 TDateTime UtcToLocal(TDateTime utc);
 
+// The time since boot in ms (CLOCK_BOOTTIME: it goes on while the machine sleeps,
+// and no setting of the clock, change of the time zone or network-time offset moves
+// it): what a measurement's time advances with.
+qint64 SinceBootMs();
+
 // One reading of the corrected clock, in UTC and in local time, both plus the
-// network-time offset: what a measurement starts its clock from.
+// network-time offset, with the time since boot at the same moment: what a
+// measurement starts its clock from.
 struct ClockReading {
     TDateTime utc = 0.0;
     TDateTime local = 0.0;
+    qint64 sinceBootMs = 0;
 };
 ClockReading ReadCorrectedClock();

@@ -133,7 +133,7 @@ void TCalcer::Execute()
         if (w != WorkerThread::Wait::Due)
             continue;
         try {
-            turn(UtcNow());
+            turn(UtcNow(), SinceBootMs());
         } catch (...) {
             qWarning().noquote() << "the calculation thread stopped:" << CurrentExceptionText();
             PostMainMessage(kMsgCommand, MainCmd::ThreadProblem, 0);
@@ -164,8 +164,6 @@ void TCalcer::HoldClock(const ClockReading& start)
     {
         std::lock_guard<std::mutex> lock(holdLock_);
         holdStart_ = start;
-        // The count begins with the samples written from this moment on.
-        holdPos_ = rings_.WritePosition();
         published_ = start;
     }
     holdPending_.store(true);
@@ -195,44 +193,31 @@ TDateTime TCalcer::NowCorrectedAt(TDateTime utcNow) const
     return CorrectedTime(utcToLocal_(utcNow));
 }
 
-void TCalcer::AdvanceClock(qint32 writePos)
+void TCalcer::AdvanceClock()
 {
     if (holdPending_.exchange(false)) {
         std::lock_guard<std::mutex> lock(holdLock_);
         anchor_ = holdStart_;
-        clockSamples_ = SampleRings::Available(holdPos_, writePos);
-        clockPos_ = writePos;
-        counting_ = true;
-    } else if (counting_ && !clockHeld_.load()) {
+        onHeldClock_ = true;
+    } else if (onHeldClock_ && !clockHeld_.load()) {
         // Let go: the grid goes on from the corrected clock where it stood on the
         // measured one, neither catching up nor waiting for the difference.
         const qint64 shift = TDateTimeToMs(UtcWithOffset()) - TDateTimeToMs(ClockUtc());
-        counting_ = false;
+        onHeldClock_ = false;
         ShiftGrid(shift);
-    } else if (counting_) {
-        // Every sample the input wrote counts, also those a set-up passes over.
-        clockSamples_ += SampleRings::Available(clockPos_, writePos);
-        clockPos_ = writePos;
     }
-    const ClockReading now{ClockUtc(), ClockLocal()};
+    const ClockReading now{ClockUtc(), ClockLocal(), sinceBoot_};
     std::lock_guard<std::mutex> lock(holdLock_);
-    if (counting_ || !clockHeld_.load())
+    if (onHeldClock_ || !clockHeld_.load())
         published_ = now;
 }
 
-namespace {
-
-// A held clock's time: its start and the samples since, to the millisecond, plus the
-// part of a millisecond the last samples make (so a whole second of the grid is
-// reached exactly when its last sample is counted).
-TDateTime CountedTime(TDateTime start, qint64 samples)
+qint64 TCalcer::HeldMs() const
 {
-    constexpr qint64 perMs = kEngineSampleRate / 1000;
-    return MsToTDateTime(TDateTimeToMs(start) + samples / perMs)
-        + static_cast<double>(samples % perMs) / (kEngineSampleRate * kSecondsPerDay);
+    // A turn that read the time since boot just before the start took its reading
+    // lies at the start, not before it.
+    return std::max<qint64>(0, sinceBoot_ - anchor_.sinceBootMs);
 }
-
-} // namespace
 
 void TCalcer::ShiftGrid(qint64 ms)
 {
@@ -251,17 +236,17 @@ void TCalcer::ShiftGrid(qint64 ms)
 
 TDateTime TCalcer::ClockUtc() const
 {
-    return counting_ ? CountedTime(anchor_.utc, clockSamples_) : UtcWithOffset();
+    return onHeldClock_ ? AddMs(anchor_.utc, HeldMs()) : UtcWithOffset();
 }
 
 TDateTime TCalcer::ClockLocal() const
 {
-    return counting_ ? CountedTime(anchor_.local, clockSamples_) : NowCorrectedAt(now_);
+    return onHeldClock_ ? AddMs(anchor_.local, HeldMs()) : NowCorrectedAt(now_);
 }
 
 TDateTime TCalcer::LocalOf(TDateTime utcWithOffset) const
 {
-    if (!counting_)
+    if (!onHeldClock_)
         return utcToLocal_(utcWithOffset);
     // The zone's difference as it was at the start, to the millisecond: a record's
     // time lies on the whole second its grid gives.
@@ -271,22 +256,23 @@ TDateTime TCalcer::LocalOf(TDateTime utcWithOffset) const
 
 // ---------------------------------------------------------------- turn
 
-void TCalcer::turn(TDateTime utcNow)
+void TCalcer::turn(TDateTime utcNow, qint64 sinceBootMs)
 {
     now_ = utcNow;
+    sinceBoot_ = sinceBootMs;
     stepsInTurn_ = 0;
     w_ = 1.0 / leqBuffer_;
     NoteStreamStart();
     // One reading of the write position for the whole turn: the breaks are told for
     // exactly the samples the turn takes.
     const qint32 writePos = rings_.WritePosition();
-    AdvanceClock(writePos);
+    AdvanceClock();
     bool newBreakNotes = false;
     turnBreaks_ = breakWatch_.Turn(
         rings_.breaks(), writePos,
         [&](qint32 position) {
             const qint64 after = SampleRings::Available(position, writePos);
-            if (counting_)
+            if (onHeldClock_)
                 return ClockLocal() - static_cast<double>(after) / (kEngineSampleRate * kSecondsPerDay);
             return NowCorrectedAt(AddMs(utcNow, -(after * 1000 / kEngineSampleRate)));
         },

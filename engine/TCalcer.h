@@ -88,12 +88,14 @@ public:
     void NewOffset(qint32 timeOffsetMs);
 
     // The clock of a measurement (main thread). From the next turn on the engine's
-    // time starts at start (the corrected clock, settled before) and advances with
-    // the samples the input delivers, one sample a 48000th of a second, whatever the
-    // system clock, the time zone or the network-time offset do meanwhile: the save
-    // grid keeps its cadence, and records, blocks, maxima and the times of input
-    // breaks never go back. Set-ups while it is held go on with it. Released, the
-    // engine follows the corrected system clock again (its offset included).
+    // time is start (the corrected clock, settled before) plus the time since boot
+    // that passed since start.sinceBootMs, whatever the system clock, the time zone
+    // or the network-time offset do meanwhile, and whatever the input delivers (a
+    // sound card's clock that runs fast or slow, samples the sound system lost, a
+    // stretch without samples): the save grid keeps its cadence on the time that
+    // passed, and records, blocks, maxima and the times of input breaks never go
+    // back. Set-ups while it is held go on with it. Released, the engine follows the
+    // corrected system clock again (its offset included).
     void HoldClock(const ClockReading& start);
     void ReleaseClock();
     bool ClockHeld() const { return clockHeld_.load(); }
@@ -115,8 +117,9 @@ public:
     InputBreakWatch& breaks() { return breakWatch_; }
     const InputBreakWatch& breaks() const { return breakWatch_; }
 
-    // One turn at the given system time in UTC (no offset applied).
-    void turn(TDateTime utcNow);
+    // One turn at the given system time in UTC (no offset applied) and time since
+    // boot in ms (SinceBootMs; a held clock advances with it).
+    void turn(TDateTime utcNow, qint64 sinceBootMs);
 
     // --- state for the results half of the turn, tests and developer tools ---
     bool ValidSetup() const { return validSetup_; }
@@ -201,9 +204,11 @@ private:
     TDateTime UtcWithOffset() const;
     // The engine's time: a held clock's measured time, else the corrected clock of
     // the turn (UTC plus offset, and local), and a UTC-plus-offset time in local time.
-    void AdvanceClock(qint32 writePos);
+    void AdvanceClock();
     // Moves the save, block and duration times by ms (a clock let go).
     void ShiftGrid(qint64 ms);
+    // The time since the held clock's start, ms.
+    qint64 HeldMs() const;
     TDateTime ClockUtc() const;
     TDateTime ClockLocal() const;
     TDateTime LocalOf(TDateTime utcWithOffset) const;
@@ -218,7 +223,8 @@ private:
     WorkerThread worker_;
     std::atomic<bool> running_{false};
 
-    TDateTime now_ = 0.0; // UTC of the current turn
+    TDateTime now_ = 0.0;  // UTC of the current turn
+    qint64 sinceBoot_ = 0; // time since boot of the current turn, ms
     qint32 stepsInTurn_ = 0;
 
     // Set-up and sample path.
@@ -244,18 +250,15 @@ private:
     double rmsSlow_ = 0.0, rmsSlowV_ = 0.0, rmsFast_ = 0.0;
     double rmsPFast_ = 0.0, rmsPSlow_ = 0.0;
     std::atomic<qint32> timeOffsetLatch_{0};
-    // The measurement's clock: asked for and let go by the main thread, counted by the
-    // engine thread, its last reading published for every thread.
+    // The measurement's clock: asked for and let go by the main thread, followed by
+    // the engine thread, its last reading published for every thread.
     std::atomic<bool> clockHeld_{false};
     std::atomic<bool> holdPending_{false};
     mutable std::mutex holdLock_; // the start of a pending hold and the published reading
     ClockReading holdStart_;
-    qint32 holdPos_ = 0;          // the rings' write position at the start
     ClockReading published_;
-    bool counting_ = false;       // the engine counts a held clock
-    ClockReading anchor_;         // where the count started
-    qint64 clockSamples_ = 0;     // samples since then
-    qint32 clockPos_ = 0;         // write position up to which they are counted
+    bool onHeldClock_ = false;    // the engine's time is the held clock's
+    ClockReading anchor_;         // the held clock's start
     std::vector<double> rmsDaten_, rmsDatenV_, rmsDatenP_;
     qint32 maxRMSDatenIndex_ = kRmsRing - 1;
     qint32 rmsAdd_ = 0, rmsRemove_ = 0;

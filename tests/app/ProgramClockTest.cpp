@@ -152,10 +152,10 @@ TEST_F(ProgramClock, ClockStepsDuringAMeasurementLeaveTheValuesContiguous)
             changes << text;
     }
     ASSERT_EQ(changes.size(), 2) << changes.join('\n').toStdString();
-    EXPECT_TRUE(changes[0].contains(QStringLiteral("(-") + FormatFixed(30.0, 1) + QStringLiteral(" s)")))
-        << changes[0].toStdString();
-    EXPECT_TRUE(changes[1].contains(QStringLiteral("(+") + FormatFixed(30.0, 1) + QStringLiteral(" s)")))
-        << changes[1].toStdString();
+    // The size and its unit stay together when the line wraps.
+    const QString unit = QString(QChar(QChar::Nbsp)) + QStringLiteral("s)");
+    EXPECT_TRUE(changes[0].contains(QStringLiteral("(-") + FormatFixed(30.0, 1) + unit)) << changes[0].toStdString();
+    EXPECT_TRUE(changes[1].contains(QStringLiteral("(+") + FormatFixed(30.0, 1) + unit)) << changes[1].toStdString();
     if (HasFailure())
         std::cerr << p.log().toStdString() << std::endl;
 }

@@ -107,7 +107,7 @@ protected:
         if (dual)
             ctl.SetInputAssignment(3);
         ctl.StartCalcer();
-        ctl.Calcer()->turn(now);
+        ctl.Calcer()->turn(now, boot);
     }
 
     // The engine, the host, the list and the default data above, on the manual clock.
@@ -150,7 +150,8 @@ protected:
             // As an input path writes: ring 2 only while both inputs are delivered.
             rings.Write(b1.data(), dual_ ? b2.data() : nullptr, 1200);
             now += 25.0 / kMsPerDay;
-            ctl.Calcer()->turn(now);
+            boot += 25;
+            ctl.Calcer()->turn(now, boot);
         }
     }
 
@@ -223,6 +224,7 @@ protected:
     EngineControl ctl{measuring, view.Parts()};
     EngineCorrectionAccess access{ctl};
     TDateTime now = EncodeDateTime(2024, 5, 1, 12, 0, 0);
+    qint64 boot = 1000000; // the time since boot, ms, running with now
     std::unique_ptr<CorrectionWizardModel> model;
 };
 

@@ -155,7 +155,7 @@ Outcome RunSetup(const Setup& c)
         e.rings->Write(in1.data() + pos, in2.data() + pos, n);
         pos += n;
         e.now = MsToTDateTime(startMs + static_cast<qint64>(pos) * 1000 / kRate);
-        e.calcer->turn(e.now);
+        e.Turn();
         const EngineValues v = e.Values();
         AddPublished(digest, v, *e.calcer);
         ++run.end.turns;

@@ -130,7 +130,7 @@ protected:
     void StartMeasurement()
     {
         ctl.StartCalcer();
-        ctl.Calcer()->turn(now); // set-up
+        ctl.Calcer()->turn(now, boot); // set-up
         defaults.run().SetStartTime(now);
         defaults.techTexts().SetSaveName(dir.filePath("Event.OBM"));
         ctl.records().PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
@@ -149,7 +149,8 @@ protected:
         for (int t = 0; t < ms; t += 25) {
             rings.Write(block.data(), nullptr, 1200);
             now += 25.0 / kMsPerDay;
-            ctl.Calcer()->turn(now);
+            boot += 25;
+            ctl.Calcer()->turn(now, boot);
         }
     }
 
@@ -193,6 +194,7 @@ protected:
     SampleRings rings;
     TDaten defaults, running, display;
     TDateTime now = EncodeDateTime(2024, 5, 1, 12, 0, 0);
+    qint64 boot = 1000000; // the time since boot, ms: runs with now unless a test sets the clock
     EngineControl ctl{measuring, view.Parts()};
     RecordingsSide recordingsSide{measuring};
     RecordingControl recording{recordingsSide, ctl.events(), nullptr};
@@ -455,7 +457,7 @@ TEST_F(EngineControlTest, RestartMidMeasurementLosesNoRecord)
     rec.clear();
 
     ctl.ThreadProblem(0);
-    ctl.Calcer()->turn(now); // the new engine's set-up
+    ctl.Calcer()->turn(now, boot); // the new engine's set-up
     Run(2500);
     Deliver();
 
@@ -472,13 +474,13 @@ TEST_F(EngineControlTest, TheMeasurementsClockDatesItsEventLinesAcrossAClockStep
     StartMeasurement();
     ctl.SetClock({}); // the engine's own time, not the test's
     const TDateTime start = now;
-    ctl.HoldClock({start, start});
+    ctl.HoldClock({start, start, boot});
     Run(2000);
     now += 30.0 / kSecondsPerDay; // the system clock set forward
     Run(1000);
     ctl.events().SpecialEvent(QStringLiteral("after the step"), false, false);
     ctl.ThreadProblem(0);
-    ctl.Calcer()->turn(now); // the new engine's set-up
+    ctl.Calcer()->turn(now, boot); // the new engine's set-up
     EXPECT_TRUE(ctl.Calcer()->ClockHeld());
     Run(1000);
     ctl.events().SpecialEvent(QStringLiteral("after the restart"), false, false);
@@ -507,7 +509,7 @@ TEST_F(EngineControlTest, NewEngineSetUpDuringAMeasurementStartsANewRecordSeries
     Deliver();
     ASSERT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3}));
     ctl.ResetCalculation(); // e.g. a calibration check while measuring
-    ctl.Calcer()->turn(now);
+    ctl.Calcer()->turn(now, boot);
     Run(2500);
     Deliver();
     EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3, 1, 2}));
@@ -658,7 +660,7 @@ TEST_F(EngineControlTest, BlocksAfterANewEngineSetUpAreStoredThoughTheirNumbersR
     Deliver();
     ASSERT_EQ(running.lists().GetNumBlocks(), 1);
     ctl.ResetCalculation();
-    ctl.Calcer()->turn(now);
+    ctl.Calcer()->turn(now, boot);
     Run(61000);
     Deliver();
     ASSERT_EQ(running.lists().GetNumBlocks(), 2);
@@ -677,7 +679,7 @@ TEST_F(EngineControlTest, BlocksAfterANewEngineSetUpAreStoredThoughTheirNumbersR
 TEST_F(EngineControlTest, RecordsAndBlocksOfTheSetUpBeforeTheStartAreDropped)
 {
     ctl.StartCalcer();
-    ctl.Calcer()->turn(now);
+    ctl.Calcer()->turn(now, boot);
     Run(61000); // records and a closed block, not taken over yet
     ASSERT_GE(Count(47), 15);
     ASSERT_GE(Count(49), 2);
@@ -698,7 +700,7 @@ TEST_F(EngineControlTest, RecordsAndBlocksOfTheSetUpBeforeTheStartAreDropped)
     EXPECT_EQ(running.lists().GetWerteAnzahl(), 0);
     EXPECT_EQ(running.lists().GetNumBlocks(), 0);
 
-    ctl.Calcer()->turn(now); // the start's set-up
+    ctl.Calcer()->turn(now, boot); // the start's set-up
     Run(61000);
     Deliver();
     ASSERT_GE(running.lists().GetWerteAnzahl(), 15);

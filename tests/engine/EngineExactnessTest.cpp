@@ -80,7 +80,7 @@ Outcome RunConfig(const Config& config)
             e.calcer->StopIt();
         e.rings->Write(in1.data() + pos, in2.data() + pos, kTurnSamples);
         e.now = MsToTDateTime(startMs + static_cast<qint64>(pos + kTurnSamples) * 1000 / kRate);
-        e.calcer->turn(e.now);
+        e.Turn();
         const EngineValues v = e.Values();
         while (seenRecords < e.layer.added.size()) {
             const TSaveIT6& r = e.layer.added[seenRecords++];

@@ -57,7 +57,9 @@ inline TDateTime Identity(TDateTime t) { return t; }
 
 constexpr double kTurn = 25.0 / kMsPerDay;
 
-// One engine on its own rings with a manual clock.
+// One engine on its own rings with a manual clock: the system clock in UTC (now)
+// and the time since boot (boot), which run together unless a test sets the system
+// clock (moves now alone).
 class Engine {
 public:
     explicit Engine(FakeHost& host, bool withRecordRing = false)
@@ -76,7 +78,16 @@ public:
     {
         now = utc;
         calcer->ResetCalculation(offsetMs);
-        calcer->turn(now);
+        Turn();
+    }
+    // A turn at the clocks as they stand.
+    void Turn() { calcer->turn(now, boot); }
+    // A turn ms later on both clocks.
+    void TurnAfter(qint64 ms)
+    {
+        now = MsToTDateTime(TDateTimeToMs(now) + ms);
+        boot += ms;
+        Turn();
     }
     // Writes the samples and runs turns of at most perTurn samples each.
     void Feed(const std::vector<double>& in1, const std::vector<double>* in2 = nullptr, size_t perTurn = 1200)
@@ -85,7 +96,8 @@ public:
             const size_t n = std::min(perTurn, in1.size() - pos);
             rings->Write(in1.data() + pos, in2 ? in2->data() + pos : nullptr, static_cast<qint32>(n));
             now += kTurn;
-            calcer->turn(now);
+            boot += 25;
+            Turn();
         }
     }
     // The same with a clock that runs with the samples: each turn is as long as
@@ -95,15 +107,15 @@ public:
         for (size_t pos = 0; pos < in1.size(); pos += perTurn) {
             const size_t n = std::min(perTurn, in1.size() - pos);
             rings->Write(in1.data() + pos, nullptr, static_cast<qint32>(n));
-            now = MsToTDateTime(TDateTimeToMs(now) + static_cast<qint64>(n) / 48);
-            calcer->turn(now);
+            TurnAfter(static_cast<qint64>(n) / 48);
         }
     }
     // A turn without new samples, later by ms.
     void EmptyTurn(double ms = 25.0)
     {
         now += ms / kMsPerDay;
-        calcer->turn(now);
+        boot += static_cast<qint64>(ms);
+        Turn();
     }
     EngineValues Values() const
     {
@@ -117,6 +129,7 @@ public:
     std::unique_ptr<EngineValues> values;
     std::unique_ptr<TCalcer> calcer;
     TDateTime now = 0.0;
+    qint64 boot = 1000000;
 };
 
 inline std::vector<double> Constant(double c, size_t n) { return std::vector<double>(n, c); }

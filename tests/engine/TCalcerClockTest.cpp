@@ -1,7 +1,9 @@
-// The measurement's clock in the engine: held from the start, the engine's time goes
-// with the samples the input delivers. A step of the system clock, a new network-time
-// offset or a change of the time zone neither removes nor invents a stored value, and
-// no stored time goes back; let go, the engine follows the corrected clock again.
+// The measurement's clock in the engine: held from the start, the engine's time is the
+// start plus the time since boot passed since. A step of the system clock, a new
+// network-time offset or a change of the time zone neither removes nor invents a
+// stored value, and no stored time goes back; what the input delivers (a sound card's
+// clock off its rate, samples lost, a stretch without samples) moves no time either;
+// let go, the engine follows the corrected clock again.
 
 #include "EngineFixture.h"
 
@@ -36,8 +38,9 @@ std::vector<double> ClockTone(size_t n)
     return v;
 }
 
-// Seconds of tone in turns of 25 ms that take 25 ms of the system clock each; the
-// change is made before the turn at second `at` (the turns after it see it).
+// Seconds of tone in turns of 25 ms that take 25 ms of the system clock and of the
+// time since boot each; the change is made before the turn at second `at` (the turns
+// after it see it).
 void MeasureWithAChange(Engine& e, int seconds, int at, const std::function<void()>& change)
 {
     const std::vector<double> second = ClockTone(48000);
@@ -59,7 +62,7 @@ protected:
     }
     FakeHost host;
     Engine e{host};
-    const ClockReading start{ClockT(12, 0, 0), ClockT(12, 0, 0)};
+    const ClockReading start{ClockT(12, 0, 0), ClockT(12, 0, 0), e.boot};
 };
 
 } // namespace
@@ -86,7 +89,7 @@ TEST(TCalcerClock, AHeldClockKeepsTheValuesCadenceWhateverTheClockDoes)
         host.leqSamples = 4800; // a 10-minute grid
         Engine e(host);
         e.calcer->SetUtcToLocal(&ZoneLocal);
-        const ClockReading start{ClockT(12, 0, 0, 300), ZoneLocal(ClockT(12, 0, 0, 300))};
+        const ClockReading start{ClockT(12, 0, 0, 300), ZoneLocal(ClockT(12, 0, 0, 300)), e.boot};
         e.calcer->HoldClock(start);
         EXPECT_TRUE(e.calcer->ClockHeld());
         e.Setup(start.utc);
@@ -95,8 +98,8 @@ TEST(TCalcerClock, AHeldClockKeepsTheValuesCadenceWhateverTheClockDoes)
                 c.change(e);
         });
 
-        // One value a second from the first whole second on, as measured: 40 s of
-        // samples from 12:00:00.300 hold the seconds up to 12:00:40.
+        // One value a second from the first whole second on: 40 s from 12:00:00.300
+        // hold the seconds up to 12:00:40.
         ASSERT_EQ(e.layer.added.size(), 40u);
         for (size_t i = 0; i < e.layer.added.size(); ++i) {
             const TSaveIT6& r = e.layer.added[i];
@@ -117,18 +120,94 @@ TEST(TCalcerClock, AHeldClockKeepsTheValuesCadenceWhateverTheClockDoes)
     zoneSwitch = 0.0;
 }
 
+// What the input delivers moves no time of the measurement: a sound card whose clock
+// runs 1000 ppm fast or slow, samples the sound system says it lost, a stretch in
+// which no samples arrive at all. The values stay one a second on the grid of the time
+// that passed, none made before its second has passed, and the times after a loss are
+// the times that passed, not the samples that came.
+TEST(TCalcerClock, WhatTheInputDeliversMovesNoTimeOfTheMeasurement)
+{
+    struct Case {
+        const char* what;
+        qint64 perSecond; // samples the input delivers a second of the time since boot
+        bool gap;         // the samples of seconds 15 to 17 never arrive
+        bool lost;        // and the sound system says it lost them
+    };
+    const Case cases[] = {
+        {"the sound card runs at its rate", 48000, false, false},
+        {"the sound card's clock runs 1000 ppm fast", 48048, false, false},
+        {"the sound card's clock runs 1000 ppm slow", 47952, false, false},
+        {"the sound system loses 2 s", 48000, true, true},
+        {"no samples arrive for 2 s", 48000, true, false},
+    };
+    constexpr qint64 kTurns = 40 * 40; // 40 s in turns of 25 ms
+    constexpr qint64 kGapFrom = 15 * 40, kGapTo = 17 * 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHost host;
+        host.saveInterval = 1;
+        Engine e(host);
+        const ClockReading start{ClockT(12, 0, 0), ClockT(12, 0, 0), e.boot};
+        e.calcer->HoldClock(start);
+        e.Setup(start.utc);
+        std::vector<double> block;
+        qint64 delivered = 0; // samples of the tone up to now, lost ones included
+        int early = 0, late = 0;
+        for (qint64 turn = 1; turn <= kTurns; ++turn) {
+            const qint64 due = c.perSecond * turn / 40;
+            const bool inGap = c.gap && turn > kGapFrom && turn <= kGapTo;
+            if (!inGap) {
+                if (c.lost && turn == kGapTo + 1)
+                    e.rings->breaks().ReportLost(due - delivered - c.perSecond / 40);
+                const qint64 n = due - delivered;
+                block.resize(static_cast<size_t>(n));
+                for (qint64 i = 0; i < n; ++i)
+                    block[static_cast<size_t>(i)] = 0.1 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(delivered + i) / 48000.0);
+                // The samples of the gap never come: what comes is the tone after them.
+                const qint64 skip = c.gap && turn == kGapTo + 1 ? n - c.perSecond / 40 : 0;
+                e.rings->Write(block.data() + skip, nullptr, static_cast<qint32>(n - skip));
+                delivered = due;
+            }
+            e.TurnAfter(25);
+            // Each second's value once the second has passed, not before; a stretch
+            // without samples makes nothing until the samples come again.
+            const size_t passed = static_cast<size_t>(turn / 40);
+            early += e.layer.added.size() > passed;
+            late += !c.gap && e.layer.added.size() < passed;
+        }
+        EXPECT_EQ(early, 0);
+        EXPECT_EQ(late, 0);
+        EXPECT_EQ(e.layer.added.size(), 40u);
+        for (size_t i = 0; i < e.layer.added.size(); ++i)
+            EXPECT_EQ(Ms(e.layer.added[i].TimeStamp), Ms(ClockT(12, 0, 1)) + 1000 * static_cast<qint64>(i))
+                << "value " << i + 1;
+        EXPECT_EQ(Ms(e.calcer->ClockNow().local), Ms(ClockT(12, 0, 40)));
+        const QList<InputBreakSpan> spans = e.calcer->breaks().TakeSpans();
+        if (c.lost) {
+            // The loss is dated where it was, on the time that passed, with its length.
+            ASSERT_EQ(spans.size(), 1);
+            EXPECT_EQ(spans[0].group, kLostBreaks);
+            EXPECT_EQ(spans[0].samples, 96000);
+            EXPECT_NEAR(Ms(spans[0].first), Ms(ClockT(12, 0, 15)), 1);
+        } else {
+            EXPECT_TRUE(spans.isEmpty());
+        }
+    }
+}
+
 // A new set-up while the clock is held (settings applied, the calibration checked)
-// goes on with it: the samples it passes over count as measured time, and the next
+// goes on with it: the time it passes over counts as measured time, and the next
 // values lie on the same grid, neither early nor late.
 TEST_F(HeldClock, ASetUpWhileHeldGoesOnWithTheClock)
 {
     e.FeedTimed(ClockTone(10 * 48000));
     ASSERT_EQ(e.layer.added.size(), 10u);
-    // 0.6 s written before the set-up's turn: the set-up skips them.
+    // 0.6 s written before the set-up's turn, 0.6 s later: the set-up skips them.
     e.rings->Write(ClockTone(28800).data(), nullptr, 28800);
+    e.boot += 600;
     e.now = ClockT(11, 0, 0); // and the system clock went back an hour meanwhile
     e.calcer->ResetCalculation(0);
-    e.calcer->turn(e.now);
+    e.Turn();
     EXPECT_EQ(Ms(e.calcer->ClockNow().local), Ms(ClockT(12, 0, 10, 600)));
     e.FeedTimed(ClockTone(5 * 48000));
     ASSERT_EQ(e.layer.added.size(), 15u);
@@ -174,15 +253,20 @@ TEST_F(HeldClock, ReleasedTheEngineFollowsTheCorrectedClockAgain)
     EXPECT_GE(e.layer.added.size() - before, 1u);
 }
 
-// Held before an engine turned, the clock reads its start.
-TEST(TCalcerClock, TheClockReadsItsStartUntilTheEngineCounts)
+// Held before an engine turned, the clock reads its start; a turn that read the time
+// since boot just before the start was taken dates nothing before it.
+TEST(TCalcerClock, TheClockReadsItsStartUntilTheEngineTurns)
 {
     FakeHost host;
     Engine e(host);
-    const ClockReading start{ClockT(12, 0, 0, 250), ClockT(14, 0, 0, 250)};
+    const ClockReading start{ClockT(12, 0, 0, 250), ClockT(14, 0, 0, 250), e.boot + 3};
     e.calcer->HoldClock(start);
     EXPECT_EQ(Ms(e.calcer->ClockNow().local), Ms(start.local));
     EXPECT_EQ(Ms(e.calcer->ClockNow().utc), Ms(start.utc));
+    e.Turn();
+    EXPECT_EQ(Ms(e.calcer->ClockNow().local), Ms(start.local));
+    e.TurnAfter(25);
+    EXPECT_EQ(Ms(e.calcer->ClockNow().local), Ms(start.local) + 22);
 }
 
 TEST(ClockWatch, ChangesOfMoreThanTenSecondsAreToldOnceWithTheirSize)

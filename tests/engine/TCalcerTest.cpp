@@ -298,10 +298,10 @@ TEST(TCalcer, EventsCarryTheGenerationOfTheirSetUp)
     MainWindowReady.store(true);
     Engine e(host);
     e.calcer->ResetCalculation(0, 7);
-    e.calcer->turn(e.now);
+    e.Turn();
     e.Feed(Constant(0.1, 61 * 48000));
     e.calcer->ResetCalculation(0, 8);
-    e.calcer->turn(e.now);
+    e.Turn();
     e.Feed(Constant(0.1, 2 * 48000));
     MainWindowReady.store(false);
     std::map<std::pair<int, quint32>, int> count; // (code, generation) -> events
@@ -389,7 +389,7 @@ TEST(TCalcer, WithoutMainWindowNoSetupAndTheThreadEndsAtOnce)
     EngineValues values;
     TCalcer calcer(*rings, values);
     calcer.ResetCalculation(0);
-    calcer.turn(EncodeDateTime(2024, 1, 1));
+    calcer.turn(EncodeDateTime(2024, 1, 1), 0);
     EXPECT_FALSE(calcer.ValidSetup());
     calcer.Start();
     calcer.WaitFor();
@@ -410,7 +410,7 @@ TEST(TCalcer, SetupSkipsEarlierSamplesAndEmptyTurnsChangeNothing)
     EXPECT_NEAR(EnergyToDb(before.leqFullEnergy), 20 * std::log10(0.1), 1e-9);
     for (int i = 0; i < 5; ++i) {
         e.now += kTurn;
-        e.calcer->turn(e.now);
+        e.Turn();
     }
     const EngineValues after = e.Values();
     EXPECT_EQ(after.leqFullEnergy, before.leqFullEnergy);
