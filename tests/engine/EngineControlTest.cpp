@@ -520,7 +520,7 @@ TEST_F(EngineControlTest, NewEngineSetUpDuringAMeasurementStartsANewRecordSeries
 TEST_F(EngineControlTest, ABreakOutsideAMeasurementIsShownOnTheMeterForAMoment)
 {
     ctl.StartCalcer();
-    ctl.Calcer()->turn(now);
+    ctl.Calcer()->turn(now, boot);
     Run(1000);
     Run(600, 0.0);
     ctl.events().TakeInputBreaks();
