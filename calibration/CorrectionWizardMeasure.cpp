@@ -135,11 +135,12 @@ void CorrectionWizardModel::MessTick()
         AbortVolumeChanged(true);
     } else if (firstStartSampling_) {
         // The level the measurement is held to is the slow RMS of the last second:
-        // it must not hold a break of the input.
+        // it must not hold a break of the input, nor the nothing an engine set-up
+        // starts it from.
         // A silence seen at the last look ended somewhere since: the time counts from now.
         const quint32 breaks = engine->InputBreaks(mode_.IsDualMeasurement());
         const bool silent = engine->InputSilent(mode_.IsDualMeasurement());
-        if (breaks != breaksSeen_ || silent || silentSeen_)
+        if (breaks != breaksSeen_ || silent || silentSeen_ || !engine->SlowLevelsWhole())
             cleanMs_ = 0;
         else
             cleanMs_ += messInterval_;

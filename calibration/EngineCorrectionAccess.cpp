@@ -2,6 +2,7 @@
 
 #include "engine/EngineControl.h"
 #include "engine/TCalcer.h"
+#include "engine/TWertCreate.h"
 
 bool EngineCorrectionAccess::HasEngine() const { return engine_.Calcer() != nullptr; }
 
@@ -51,5 +52,18 @@ bool EngineCorrectionAccess::InputSilent(bool withReference) const
 }
 
 double EngineCorrectionAccess::GetRMSSlow(int input) const { return engine_.live().GetRMSSlow(input == 1); }
+
+bool EngineCorrectionAccess::SlowLevelsWhole() const
+{
+    const TWertCreate* values = engine_.ValueLayer();
+    if (!values)
+        return false;
+    // The steps the short Leq counted since the set-up; the wizard's short Leq of 10 s
+    // counts past the 8 steps of a second.
+    double leqK = 0.0;
+    qint32 steps = 0;
+    values->GetLeqk(leqK, steps);
+    return steps * TCalcer::kStep >= TCalcer::kRmsRing;
+}
 
 double EngineCorrectionAccess::GetKalDiv() const { return engine_.live().GetKalDiv(); }

@@ -22,6 +22,7 @@ public:
     quint32 InputBreaks(bool withReference) const override;
     bool InputSilent(bool withReference) const override;
     double GetRMSSlow(int input) const override;
+    bool SlowLevelsWhole() const override;
     double GetKalDiv() const override;
 
 private:

@@ -28,6 +28,9 @@ public:
     virtual bool InputSilent(bool withReference) const = 0;
     // Slow RMS amplitude of input 0 (measurement microphone) or 1 (reference).
     virtual double GetRMSSlow(int input) const = 0;
+    // The slow RMS is of a whole second measured since the engine's last set-up, which
+    // starts it from nothing (an input restarted for the test noise sets the engine up).
+    virtual bool SlowLevelsWhole() const = 0;
     // Reference calibration minus measurement calibration, dB.
     virtual double GetKalDiv() const = 0;
 };

@@ -32,6 +32,7 @@ struct ExactLevels : ICorrectionEngine {
     int KorrBrokenTurns(bool) override { return 0; }
     quint32 InputBreaks(bool) const override { return 0; }
     bool InputSilent(bool) const override { return false; }
+    bool SlowLevelsWhole() const override { return true; }
     double GetRMSSlow(int input) const override { return rms[input == 1 ? 1 : 0]; }
     double GetKalDiv() const override { return kalDiv; }
 };
@@ -52,6 +53,31 @@ TEST_F(Measurement, StartLevelReachedOnTheLastWaitingTickStillStarts)
     EXPECT_EQ(model->View().State(), 5);
     EXPECT_EQ(model->View().Progress(), FormatText(GetTextById(1144), {"15"}));
     EXPECT_EQ(TickUntilStopped(0.0016), 150);
+    EXPECT_EQ(model->View().State(), 16);
+}
+
+// An engine set-up during the wait (the input restarted for the test noise) starts the
+// slow level from nothing: the measurement starts only once that level is of a whole
+// second again, and is not taken for a level that varies.
+TEST_F(Measurement, AnEngineSetUpDuringTheWaitHoldsTheStartUntilTheSlowLevelIsWhole)
+{
+    StartEngine();
+    Open(1);
+    ToLoudestOne();
+    // The wait's first second, with the set-up 0.2 s before its end.
+    Feed(800, 0.1);
+    ctl.ResetCalculation();
+    ctl.Calcer()->turn(now, boot);
+    Feed(200, 0.1);
+    model->MessTick();
+    int waited = 0;
+    while (model->View().Progress() == GetTextById(1103) && waited < 100) {
+        Tick(0.1);
+        ++waited;
+    }
+    // 0.8 s until the slow level is whole again, and the clean second after it.
+    EXPECT_GE(waited, 17);
+    EXPECT_EQ(TickUntilStopped(0.1), 150);
     EXPECT_EQ(model->View().State(), 16);
 }
 
