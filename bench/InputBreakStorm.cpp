@@ -15,7 +15,9 @@
 // Run it under a display with a window manager (xvfb-run) to measure a real window;
 // without DISPLAY the window is painted offscreen.
 
+#include "support/ProcessCpu.h"
 #include "support/ProgramHarness.h"
+#include "support/ResidentMemory.h"
 #include "support/ToneWav.h"
 
 #include "foundation/TDaten.h"
@@ -38,31 +40,6 @@
 #include <unistd.h>
 
 namespace {
-
-// CPU seconds from a stat file of /proc: a process's (all its threads) or one thread's.
-double CpuSeconds(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QByteArray line = f.readAll();
-    // The fields after the command's closing bracket: utime and stime are the 12th and 13th.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0.0;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(::sysconf(_SC_CLK_TCK));
-}
-
-double RssMb(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0.0;
-}
 
 QString StormWav(const QString& folder)
 {
@@ -144,7 +121,7 @@ int main(int argc, char** argv)
         // The window thread is the program's main thread, whose id is the process's.
         std::printf("| %lld | %.2f | %.2f | %.1f | %lld |\n", static_cast<long long>(next),
             CpuSeconds(QStringLiteral("/proc/%1/task/%1/stat").arg(pid)), CpuSeconds(QStringLiteral("/proc/%1/stat").arg(pid)),
-            RssMb(pid), static_cast<long long>(backedUp()));
+            double(ResidentKb(pid)) / 1024.0, static_cast<long long>(backedUp()));
         std::fflush(stdout);
     }
     QElapsedTimer ending;

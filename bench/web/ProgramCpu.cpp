@@ -12,6 +12,7 @@
 // (seconds per run, 30 unless given; --after: a binary other than this build's).
 
 #include "support/LoopbackAddress.h"
+#include "support/ProcessCpu.h"
 #include "support/ProgramHarness.h"
 #include "support/ReservedPort.h"
 
@@ -47,16 +48,11 @@ std::map<int, ThreadTicks> ReadThreads(qint64 pid)
     std::map<int, ThreadTicks> out;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
         QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (!stat.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
+        const qint64 ticks = CpuTicks(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (ticks < 0 || !comm.open(QIODevice::ReadOnly))
             continue;
-        const QByteArray line = stat.readAll();
-        // Fields after the command's closing parenthesis: state is field 3.
-        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (f.size() < 13)
-            continue;
-        out[tid.toInt()] = {QString::fromUtf8(comm.readAll()).trimmed(), f[11].toLongLong() + f[12].toLongLong()};
+        out[tid.toInt()] = {QString::fromUtf8(comm.readAll()).trimmed(), ticks};
     }
     return out;
 }
