@@ -309,14 +309,16 @@ TEST_F(AsioFixture, NoiseOffPlaysZerosWhileOutFillKeepsThePreBuffersFilled)
     ASSERT_TRUE(path.StartAsio(settings, true));
     const int positionAfterStart = noise.position; // two pre-buffers of 4 from a 3-table
     EXPECT_EQ(positionAfterStart, 8 % 3);
+    // OutFill refills one pre-buffer per switch. The fill request is an event, so switches
+    // faster than the refill thread would fold into one: each switch waits for its refill,
+    // as a driver's buffer period gives it.
     for (int i = 0; i < 4; ++i) {
         driver->bufferSwitch(i % 2, true);
         const auto* out = static_cast<const qint32*>(driver->half(false, 1, i % 2));
         for (int f = 0; f < 4; ++f)
             EXPECT_EQ(out[f], 0);
+        EXPECT_TRUE(waitFor([&] { return noise.position == (8 + 4 * (i + 1)) % 3; })) << i;
     }
-    // OutFill refills one pre-buffer per switch.
-    EXPECT_TRUE(waitFor([&] { return noise.position == (8 + 4 * 4) % 3; }));
     path.StopAsio(true);
 }
 
