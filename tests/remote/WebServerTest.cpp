@@ -349,7 +349,8 @@ TEST_F(WebServerTest, TheEleventhBrowserWaitsForAFreePlace)
         ASSERT_EQ(poll(i), 200);
     // The cleaner looks once a second.
     EXPECT_TRUE(WaitUntil([&] { return web->Sessions().size() == 9; }, 20000)) << web->Sessions().size();
-    EXPECT_EQ(posts.load(), 11);
+    // The cleaner tells the window once it has let go of the sessions.
+    EXPECT_TRUE(WaitUntil([&] { return posts.load() == 11; }, 20000)) << posts.load();
     const HttpWireReply admitted = ask(10);
     EXPECT_EQ(admitted.status, 200);
     EXPECT_EQ(web->Sessions().size(), 10);
