@@ -129,6 +129,21 @@ QString RestoreThroughTheDialog(ProgramHarness& p, const QString& file, QString*
     return said.trimmed();
 }
 
+// Where a restore beside the program's folders goes.
+QString RestoredFile(const ProgramHarness& p)
+{
+    return QDir(p.home()).filePath(QStringLiteral("restored.obm"));
+}
+
+// The restore through the dialog into RestoredFile; the program ends after it.
+// Returns what the program said, or an empty text.
+QString RestoreAside(ProgramHarness& p, QString* info = nullptr)
+{
+    const QString said = RestoreThroughTheDialog(p, RestoredFile(p), info);
+    p.terminate();
+    return said;
+}
+
 // The restored protocol against what the killed measurement left.
 QString Compare(const QString& file, const Left& left)
 {
@@ -213,9 +228,7 @@ bool UnarchivableCase(bool automatic, bool fullDisk)
     if (!StartByHandNext(p))
         return Fail(p, "the start after the crash failed");
     QString info;
-    const QString restored = QDir(p.home()).filePath(QStringLiteral("restored.obm"));
-    const QString said = RestoreThroughTheDialog(p, restored, &info);
-    p.terminate();
+    const QString said = RestoreAside(p, &info);
     if (said.isEmpty())
         return Fail(p, "no restore");
     if (automatic)
@@ -223,7 +236,7 @@ bool UnarchivableCase(bool automatic, bool fullDisk)
     else
         start = QStringLiteral("offered where it lies: \"") + info.left(info.indexOf(QStringLiteral(". They stay"))).simplified()
             + QStringLiteral("\"");
-    Row(what, LeftText(left), start, Compare(restored, left));
+    Row(what, LeftText(left), start, Compare(RestoredFile(p), left));
     return true;
 }
 
@@ -249,13 +262,11 @@ bool VersionByteCase()
     WriteFileBytes(newer, image);
     if (!StartByHandNext(p))
         return false;
-    const QString restored = QDir(p.home()).filePath(QStringLiteral("restored.obm"));
-    const QString said = RestoreThroughTheDialog(p, restored);
-    p.terminate();
+    const QString said = RestoreAside(p);
     if (said.isEmpty())
         return Fail(p, "no restore");
     Row(QStringLiteral("the newer header backup's version byte 0x0D -> 0x05"), LeftText(left),
-        QStringLiteral("the other header copy taken; says: \"%1\"").arg(said.simplified().left(160)), Compare(restored, left));
+        QStringLiteral("the other header copy taken; says: \"%1\"").arg(said.simplified().left(160)), Compare(RestoredFile(p), left));
     return true;
 }
 
@@ -323,11 +334,9 @@ bool PartialCase()
     }
     if (!StartByHandNext(p))
         return false;
-    const QString restored = QDir(p.home()).filePath(QStringLiteral("restored.obm"));
-    const QString said = RestoreThroughTheDialog(p, restored);
-    p.terminate();
+    const QString said = RestoreAside(p);
     TDaten d;
-    if (said.isEmpty() || d.file().LoadFromFile(restored, TDatenFile::kLoadFull) != TDatenFile::kLoadOk)
+    if (said.isEmpty() || d.file().LoadFromFile(RestoredFile(p), TDatenFile::kLoadFull) != TDatenFile::kLoadOk)
         return Fail(p, "no restore");
     double highest = 0;
     for (int i = 0; i < d.lists().GetWerteAnzahl(); ++i)
@@ -408,6 +417,18 @@ bool PlantSet(ProgramHarness& p, bool saved)
     return p.flushSettings();
 }
 
+// The program on this tool's display (offscreen without one), in a language and layout.
+void OnTheDisplay(ProgramHarness& p, int language, int layout)
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (!display.isEmpty()) {
+        p.environment().insert(QStringLiteral("DISPLAY"), display);
+        p.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    p.settings().writeInteger(QStringLiteral("Lang"), language);
+    p.settings().writeInteger(QStringLiteral("DisplayLayout"), layout);
+}
+
 bool ShotsIn(const QString& folder, int language, int layout)
 {
     const QString tag = QStringLiteral("%1-%2").arg(language == 1 ? "de" : "en", layout == 1 ? "dark" : "light");
@@ -423,14 +444,8 @@ bool ShotsIn(const QString& folder, int language, int layout)
             QDir().mkpath(QFileInfo(UserFolder(p)).path());
             WriteFileBytes(UserFolder(p), "a file where the user folder should be");
         }
-        const QString display = qEnvironmentVariable("DISPLAY");
-        if (!display.isEmpty()) {
-            p.environment().insert(QStringLiteral("DISPLAY"), display);
-            p.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        }
+        OnTheDisplay(p, language, layout);
         p.environment().insert(QStringLiteral("ORBALEN_TEST_DIALOGS"), QStringLiteral("1"));
-        p.settings().writeInteger(QStringLiteral("Lang"), language);
-        p.settings().writeInteger(QStringLiteral("DisplayLayout"), layout);
         p.flushSettings();
         const QString name = tag + (saved ? QStringLiteral("-saved") : QStringLiteral("-kept"));
         if (!p.start() || !p.waitForView([&](const QJsonObject& v) {
@@ -451,7 +466,7 @@ bool ShotsIn(const QString& folder, int language, int layout)
         std::printf("%s: the save dialog proposes %s\n", qPrintable(name),
                     qPrintable(p.view().value("dialog").toObject().value("edits").toObject().value("fileNameEdit").toString()));
         const QString target = saved ? QDir(p.protocolsFolder()).filePath(QStringLiteral("2026-07-04_20-00-00.obm"))
-                                     : QDir(p.home()).filePath(QStringLiteral("restored.obm"));
+                                     : RestoredFile(p);
         p.send(QStringLiteral("type fileNameEdit ") + target);
         p.answerDialog(language == 1 ? QStringLiteral("Speichern") : QStringLiteral("Save"));
         if (saved)
@@ -475,13 +490,7 @@ bool HeldShotIn(const QString& folder, int language, int layout)
         return false;
     QDir().mkpath(QFileInfo(UserFolder(p)).path());
     WriteFileBytes(UserFolder(p), "a file where the user folder should be");
-    const QString display = qEnvironmentVariable("DISPLAY");
-    if (!display.isEmpty()) {
-        p.environment().insert(QStringLiteral("DISPLAY"), display);
-        p.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    }
-    p.settings().writeInteger(QStringLiteral("Lang"), language);
-    p.settings().writeInteger(QStringLiteral("DisplayLayout"), layout);
+    OnTheDisplay(p, language, layout);
     p.flushSettings();
     const QString held = GetTextByIdLang(1792, language).left(30);
     const bool told = p.start() && p.waitForView([&](const QJsonObject& v) {
