@@ -2,6 +2,11 @@
 # include are parsed once per target instead of once per file (the bulk of a build's
 # time). KIND is core (QtCore only), ui (widgets) or test (widgets and GoogleTest).
 option(ORBALEN_PCH "Precompile the common headers of each target" ON)
+# clang stamps a precompiled header with the times of the files it read and refuses it
+# when they differ; a header the compiler cache brings into a fresh clone always does.
+if(ORBALEN_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
 function(orbalen_precompile target kind)
   if(NOT ORBALEN_PCH)
     return()
@@ -85,8 +90,6 @@ function(orbalen_test name dir)
   endif()
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE ORBALEN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    ORBALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORBALEN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # Every test binary uses the test support library's precompiled headers: the same
   # set, built once.
   if(ORBALEN_PCH)

@@ -23,6 +23,7 @@
 #include "support/ProgramHarness.h"
 #include "support/ReservedPort.h"
 #include "support/TestCertificates.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -184,7 +185,7 @@ WrkFigures Wrk(const Program& p, const QString& seconds)
     wrk.setProcessEnvironment(env);
     wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t10"), QStringLiteral("-c10"), QStringLiteral("-d") + seconds + "s",
                                          QStringLiteral("--latency"), QStringLiteral("-s"),
-                                         QStringLiteral(ORBALEN_WEB_LOAD_SCRIPT),
+                                         TreeSourceDir() + QStringLiteral("/bench/web/web_load.lua"),
                                          QStringLiteral("%1://127.0.0.1:%2/").arg(p.tls ? "https" : "http").arg(p.port)});
     wrk.waitForFinished(-1);
     const QString out = QString::fromLocal8Bit(wrk.readAllStandardOutput());

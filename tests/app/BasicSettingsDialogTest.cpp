@@ -8,6 +8,7 @@
 #include "foundation/UiMetrics.h"
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
+#include "support/TreePaths.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -156,8 +157,8 @@ TEST(TGrundeinstellung, ShowsTheModelAndClicksChangeIt)
     d.OffIntervall()->setValue(14);
     EXPECT_EQ(model.GetIntervallO(), 14);
 
-    QDir().mkpath(ORBALEN_BINARY_DIR "/screens");
-    d.grab().save(ORBALEN_BINARY_DIR "/screens/basic_settings.png");
+    QDir().mkpath(TreeBinaryDir() + QStringLiteral("/screens"));
+    d.grab().save(TreeBinaryDir() + QStringLiteral("/screens/basic_settings.png"));
 }
 
 TEST(TGrundeinstellung, EnterAndEscapeCloseFromAnyControl)

@@ -8,6 +8,7 @@
 #include "support/RootTests.h"
 #include "support/SmallDisk.h"
 #include "support/ToneWav.h"
+#include "support/TreePaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -94,7 +95,7 @@ TEST_F(CalibrationProgram, CalibrationFromTheMenuIsStoredAndLogged)
     ASSERT_NO_FATAL_FAILURE(CalibrateFromTheMenu());
     ASSERT_NO_FATAL_FAILURE(Press("Apply", {}, 90000));
     ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     EXPECT_TRUE(p.grab(artifacts + "/calibration_program_after.png"));
     ASSERT_TRUE(p.terminate());
@@ -142,7 +143,7 @@ TEST_F(CalibrationProgram, AClippedToneIsNotAppliedAndTheStoredCalibrationStays)
         90000))
         << QJsonDocument(p.view()).toJson().toStdString();
     EXPECT_FALSE(Offers(p.view(), "Apply"));
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     p.send("grab dialog " + artifacts + "/calibration_clipped.png");
     ASSERT_TRUE(p.waitForLog("calibration_clipped.png saved"));
@@ -211,7 +212,7 @@ TEST_F(CalibrationProgram, OnlyATakenCalibrationAsksAboutTheCorrections)
     })) << QJsonDocument(p.view()).toJson().toStdString();
     const QJsonArray buttons = p.view().value("dialog").toObject().value("buttons").toArray();
     EXPECT_EQ(buttons, QJsonArray({"Clear", "Keep"}));
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     p.send("grab dialog " + artifacts + "/calibration_corrections_question.png");
     ASSERT_TRUE(p.waitForLog("calibration_corrections_question.png"));

@@ -23,6 +23,7 @@
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "protocol/ui/TEndOfMeasurement.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 #include "InProcessProgram.h"
 #include "PersonAtWizard.h"
@@ -180,7 +181,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     EXPECT_EQ(onDisk.GetEntryMode(1), kCalKindVerificationAfter);
     // Within 1 dB: no remark is asked for.
     EXPECT_EQ(windowParts().calibrationWindows().CalLogEditor(), nullptr);
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     eom->grab().save(artifacts + "/calibration_check_done.png");
 }
@@ -200,7 +201,7 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
     EXPECT_TRUE(editor->IsOff());
     EXPECT_TRUE(eom->isMinimized());
     EXPECT_NEAR(services().protocolServices().defaultData()->calibration().GetOffValNach(), 1.2, 0.1);
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     editor->grab().save(artifacts + "/calibration_remark_editor.png");
 

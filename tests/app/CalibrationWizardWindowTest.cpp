@@ -23,6 +23,7 @@
 #include "foundation/ui/TextFit.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -174,7 +175,7 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     // full scale within 5 dB above it.
     EXPECT_EQ(v.squares[3], SquareColour::Yellow);
     EXPECT_NEAR(web.Snapshot()->maxDb, 139.5, 0.2);
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     wizard->grab().save(artifacts + "/calibration_program_levelcheck.png");
 
@@ -255,7 +256,7 @@ TEST_F(CalibrationWizardWindow, TheLevelChecksNextStaysWhenTwoFetchesMeetNoTurnB
 TEST_F(CalibrationWizardWindow, TheDescriptionShowsItsInstructionWhole)
 {
     AppServices& services = window->services();
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     for (const int language : {kLangGerman, kLangEnglish})
         for (const int layout : {kLayoutDark, kLayoutLight})

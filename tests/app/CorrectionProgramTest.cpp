@@ -4,6 +4,7 @@
 
 #include "foundation/TDaten.h"
 #include "support/ProgramHarness.h"
+#include "support/TreePaths.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -55,7 +56,7 @@ TEST_F(CorrectionProgram, NoCorrectionChosenFromTheMenuIsStored)
     ASSERT_TRUE(p.waitForView(CorrectionProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     p.send("menu Korrekturfaktoren1");
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !v.value("dialog").isNull(); }));
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     p.send("grab dialog " + artifacts + "/correction_program_mode.png");
     p.send("click dialog pbArtNo 12 12");

@@ -5,6 +5,7 @@
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/UiStyle.h"
 #include "support/CommandRecorder.h"
+#include "support/TreePaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +44,7 @@ int CountInArea(const QImage& image, const QRect& area, TColor32 colour)
 
 void Save(const QImage& image, const QString& name)
 {
-    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/screens");
+    const QString dir = TreeBinaryDir() + QStringLiteral("/screens");
     QDir().mkpath(dir);
     image.save(dir + QLatin1Char('/') + name);
 }

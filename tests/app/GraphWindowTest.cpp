@@ -23,6 +23,7 @@
 #include "platform/registry/IniRegistryStore.h"
 #include "support/CommandRecorder.h"
 #include "support/MeasurementSetup.h"
+#include "support/TreePaths.h"
 #include "foundation/MainCommands.h"
 
 #include <QAction>
@@ -86,7 +87,7 @@ protected:
         ASSERT_EQ(store->load(), IniRegistryStore::LoadStatus::Loaded);
         window = std::make_unique<TOBProMaster>(*store, config());
         MainController::StartOptions o = TestStartOptions(dir.path());
-        o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath(); // the regulation library
+        o.progDir = QFileInfo(ProgramBinary()).absolutePath(); // the regulation library
         window->FormCreate(o);
         window->resize(990, 720);
         window->show();

@@ -10,6 +10,7 @@
 #include "foundation/SharedTools.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "support/MeasurementSetup.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 #include "app/TestStartOptions.h"
 
@@ -111,7 +112,7 @@ public:
         store_->load();
         window_ = std::make_unique<TOBProMaster>(*store_, config(), nullptr, tap_);
         MainController::StartOptions o = TestStartOptions(root_);
-        o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath(); // the regulation library
+        o.progDir = QFileInfo(ProgramBinary()).absolutePath(); // the regulation library
         if (aroundCreate)
             aroundCreate([&] { window_->FormCreate(o); });
         else

@@ -2,6 +2,7 @@
 #include "foundation/CommandSink.h"
 #include "foundation/TColorScheme.h"
 #include "support/CommandRecorder.h"
+#include "support/TreePaths.h"
 #include "foundation/MainCommands.h"
 
 #include <QDir>
@@ -49,8 +50,8 @@ TEST(LevelMeterView, SinePeakSegmentAndRmsBar)
             want = s.greenColor32; // peak at -22 dB, the RMS bar from -24 dB down
         EXPECT_EQ(f.Row(0, i), want) << i;
     }
-    QDir().mkpath(ORBALEN_BINARY_DIR "/screens");
-    f.Image().save(ORBALEN_BINARY_DIR "/screens/level_meter_one.png");
+    QDir().mkpath(TreeBinaryDir() + QStringLiteral("/screens"));
+    f.Image().save(TreeBinaryDir() + QStringLiteral("/screens/level_meter_one.png"));
 }
 
 TEST(LevelMeterView, ClipLightsTheTopAndPostsOncePerEpisode)
@@ -101,7 +102,7 @@ TEST(LevelMeterView, TwoColumnsInChannelOrderAndFaintMarkWithoutSignal)
     const TColor32 faint = f.Row(0, kLevelSegments - 1);
     EXPECT_NE(faint, s.formColor32);
     EXPECT_NE(faint, s.greenColor32);
-    f.Image().save(ORBALEN_BINARY_DIR "/screens/level_meter_two.png");
+    f.Image().save(TreeBinaryDir() + QStringLiteral("/screens/level_meter_two.png"));
 
     // A stopped input draws no segments.
     f.levels.active = false;

@@ -7,6 +7,7 @@
 #include "foundation/ui/TextFit.h"
 #include "support/CommandRecorder.h"
 #include "support/DemoPanelData.h"
+#include "support/TreePaths.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -33,7 +34,7 @@ int DistinctColours(const QImage& img)
 
 QString ArtifactPath(const QString& name)
 {
-    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString dir = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/TextTable.h"
 #include "support/ProgramHarness.h"
+#include "support/TreePaths.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -75,7 +76,7 @@ TEST_P(ProgramDeadInput, AStartOnAnInputThatDoesNotRunIsRefusedNamingTheInput)
         buttons << b.toString();
     EXPECT_EQ(buttons, QStringList{T(1126)});
     // A picture of the message, for a person to look at.
-    const QString shots = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString shots = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(shots);
     const QString shot = QStringLiteral("%1/dead_input_%2_%3.png")
                              .arg(shots, GetParam().language == kLangGerman ? "de" : "en", GetParam().layout == 0 ? "light" : "dark");

@@ -5,6 +5,7 @@
 // kept after each.
 
 #include "support/ProgramHarness.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ QStringList Buttons(const QJsonObject& v)
 class ProgramFieldsAfterDialogs : public ::testing::Test {
 protected:
     ProgramHarness p;
-    QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
 
     void SetUp() override
     {

@@ -6,6 +6,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "support/ProgramHarness.h"
+#include "support/TreePaths.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -108,7 +109,7 @@ protected:
     // A picture of the open dialog, for a person to look at.
     void GrabDialog(const QString& name)
     {
-        const QString shots = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+        const QString shots = TreeBinaryDir() + QStringLiteral("/artifacts");
         QDir().mkpath(shots);
         const QString file = QStringLiteral("%1/questions_%2_%3_%4.png")
                                  .arg(shots, name, GetParam().language == kLangGerman ? "de" : "en",

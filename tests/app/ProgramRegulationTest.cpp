@@ -4,6 +4,7 @@
 
 #include "foundation/TOBPresetHandler.h"
 #include "support/ProgramHarness.h"
+#include "support/TreePaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,8 +91,8 @@ TEST(ProgramRegulation, ADamagedLibraryIsNamedInTheChooser)
     const QString bin = QDir(p.home()).filePath("bin");
     ASSERT_TRUE(QDir().mkpath(QDir(bin).filePath("Presets")));
     const QString program = QDir(bin).filePath("orbalen");
-    if (::link(ORBALEN_BINARY, QFile::encodeName(program).constData()) != 0)
-        ASSERT_TRUE(QFile::copy(ORBALEN_BINARY, program));
+    if (::link(QFile::encodeName(ProgramBinary()).constData(), QFile::encodeName(program).constData()) != 0)
+        ASSERT_TRUE(QFile::copy(ProgramBinary(), program));
     {
         QFile damaged(QDir(bin).filePath("Presets/Club.obl"));
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));

@@ -6,6 +6,7 @@
 #include "foundation/TextTable.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "support/SanitizerReport.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 
 #include <QDirIterator>
@@ -72,7 +73,7 @@ protected:
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QStringLiteral(ORBALEN_BINARY), {});
+        p->start(ProgramBinary(), {});
         EXPECT_TRUE(p->waitForStarted(kProgramRunGuardMs));
         return p;
     }
@@ -233,7 +234,7 @@ TEST_F(ProgramRun, StartsAndQuitsOnARealXServer)
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(xvfb, {"-a", "-s", "-screen 0 1280x800x24", QStringLiteral(ORBALEN_BINARY)});
+    p.start(xvfb, {"-a", "-s", "-screen 0 1280x800x24", ProgramBinary()});
     ASSERT_TRUE(p.waitForStarted(kProgramRunGuardMs));
     const QString log = finish(p);
     EXPECT_EQ(p.exitCode(), 0) << log.toStdString();

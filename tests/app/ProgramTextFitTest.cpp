@@ -23,6 +23,7 @@
 #include "foundation/ui/TextFit.h"
 #include "foundation/ui/WidgetMessagePrompt.h"
 #include "foundation/ui/WidgetProtocolPrompt.h"
+#include "support/TreePaths.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -198,7 +199,7 @@ protected:
     {
         combination = {std::get<0>(GetParam()), std::get<1>(GetParam())};
         ASSERT_TRUE(dir.isValid());
-        shots = QStringLiteral(ORBALEN_BINARY_DIR "/tests/artifacts/walk/") + NameOf(combination);
+        shots = TreeBinaryDir() + QStringLiteral("/tests/artifacts/walk/") + NameOf(combination);
         test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         test = test.left(test.indexOf(QLatin1Char('/')));
         shots += QLatin1Char('/') + test;

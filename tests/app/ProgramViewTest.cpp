@@ -5,6 +5,7 @@
 #include "foundation/TOBPresetHandler.h"
 #include "support/ProgramTest.h"
 #include "support/ToneWav.h"
+#include "support/TreePaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ std::optional<double> Number(const QString& text)
 double SimulatedLeqA(const QString& generator)
 {
     QProcess sim;
-    sim.start(QStringLiteral(ORBALEN_BINARY_DIR "/bench/engine-sim"), {"--gen", generator});
+    sim.start(TreeBinaryDir() + QStringLiteral("/bench/engine-sim"), {"--gen", generator});
     if (!sim.waitForFinished(60000))
         return NAN;
     const QString out = QString::fromLocal8Bit(sim.readAllStandardOutput());
@@ -237,7 +238,7 @@ TEST_F(ProgramView, ASecondStartDuringTheStartUpRaisesTheOpenNotice)
     QProcess second;
     second.setProcessEnvironment(p.environment());
     second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QStringLiteral(ORBALEN_BINARY), {});
+    second.start(ProgramBinary(), {});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(QString::fromLocal8Bit(second.readAll()).contains("already running"));

@@ -29,6 +29,7 @@
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/IdleLoop.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 #include "foundation/MainCommands.h"
 
@@ -586,7 +587,7 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
     auto window = std::make_unique<TOBProMaster>(store, config);
     MainController::StartOptions o = TestStartOptions(dir.path());
-    o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath();
+    o.progDir = QFileInfo(ProgramBinary()).absolutePath();
     o.args = QStringList{protocol};
     window->FormCreate(o);
     window->show();

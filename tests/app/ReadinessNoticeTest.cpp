@@ -18,6 +18,7 @@
 #include "platform/registry/IniRegistryStore.h"
 #include "protocol/PreStartContent.h"
 #include "support/MeasurementSetup.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 #include "InProcessProgram.h"
 
@@ -127,7 +128,7 @@ TEST_P(ReadinessNoticeWindow, OpensBesideTheMenuAndGoesWhenTheMeasurementStarts)
         p.drawPixmap(menuFrame.topLeft() - origin, measure->grab());
         p.drawPixmap(noticeFrame.topLeft() - origin, shown->grab());
     }
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     picture.save(artifacts
         + QStringLiteral("/readiness_notice_%1_%2.png").arg(std::get<0>(GetParam())).arg(std::get<1>(GetParam())));

@@ -8,6 +8,7 @@
 #include "app/settings/SettingsWriter.h"
 #include "SettingsTestHost.h"
 #include "support/LogCapture.h"
+#include "support/TreePaths.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "platform/registry/MemoryRegistryStore.h"
@@ -945,7 +946,7 @@ TEST(Settings, StoredFilesOfTheEarlierWritersReadBackAndRewriteUnchanged)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const QString fixture = QStringLiteral(ORBALEN_TEST_DATA "/settings/") + QString::fromLatin1(c.file);
+        const QString fixture = TestDataDir() + QStringLiteral("/settings/") + QString::fromLatin1(c.file);
         const QByteArray stored = SettingsFileBytes(fixture);
         ASSERT_FALSE(stored.isEmpty()) << fixture.toStdString();
         QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "support/CommandRecorder.h"
 #include "support/IdleLoop.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 #include "foundation/MainCommands.h"
 
@@ -221,7 +222,7 @@ TEST(TinfoWindow, PaintsHeaderTextAndButtons)
                 colours.insert(img->pixel(x, y));
         EXPECT_GT(colours.size(), 2);
     }
-    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString dir = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(dir);
     EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/notice.png")));
 }

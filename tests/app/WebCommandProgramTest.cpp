@@ -26,6 +26,7 @@
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 #include "TestStartOptions.h"
 
@@ -112,7 +113,7 @@ protected:
         store->load();
         window = std::make_unique<TOBProMaster>(*store, config());
         MainController::StartOptions o = TestStartOptions(dir.path());
-        o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath(); // the regulation library
+        o.progDir = QFileInfo(ProgramBinary()).absolutePath(); // the regulation library
         window->FormCreate(o);
         AppServices& services = window->services();
         services.engineServices().SetEngineThreadsEnabled(true);
@@ -255,7 +256,7 @@ TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl
     ASSERT_TRUE(Wait([&] { return web.Snapshot() && web.Snapshot()->maxDb > 0; }));
     const QStringList items = StatusItems(Ask("/GETSTATUS"));
     EXPECT_GE(items.size(), 27);
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     wizard->grab().save(artifacts + "/web_remote_levelcheck.png");
 
@@ -361,7 +362,7 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     EXPECT_EQ(state().lastZoomId, 2);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* zoom = qobject_cast<TZoomWindow*>(w); zoom && zoom->isVisible()) {
-            const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+            const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
             QDir().mkpath(artifacts);
             zoom->grab().save(artifacts + "/web_server_info.png");
         }

@@ -22,6 +22,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/TreePaths.h"
 #include "support/UnbrokenWindow.h"
 #include "support/WaitUntil.h"
 #include "app/InProcessProgram.h"
@@ -294,8 +295,8 @@ TEST_F(CorrectionPulse, ChangedSinkVolumeDuringThePositionMeasurementStopsIt)
             EXPECT_FALSE(w.RightButton()->isVisible());
             EXPECT_FALSE(w.MiddleButton()->isVisible());
             EXPECT_EQ(m.MessInterval(), 0) << "the measurement stopped";
-            QDir().mkpath(QStringLiteral(ORBALEN_BINARY_DIR "/artifacts"));
-            w.grab().save(QStringLiteral(ORBALEN_BINARY_DIR "/artifacts/correction_volume_changed.png"));
+            QDir().mkpath(TreeBinaryDir() + QStringLiteral("/artifacts"));
+            w.grab().save(TreeBinaryDir() + QStringLiteral("/artifacts/correction_volume_changed.png"));
             Click(w.LeftButton()); // back to the list
             return true;
         }

@@ -5,6 +5,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/TreePaths.h"
 #include "foundation/MainCommands.h"
 
 #include <QDir>
@@ -129,7 +130,7 @@ TEST_F(CalLogEdit, LayoutAtTwoScalesAndRenders)
 {
     TCalLogEdit e(nullptr, &log);
     ASSERT_TRUE(e.InitLog(verification, nullptr, 3));
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     for (double scale : {1.0, 1.5}) {
         e.LayoutForScale(scale);

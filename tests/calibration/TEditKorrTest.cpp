@@ -4,6 +4,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
 #include "support/CommandRecorder.h"
+#include "support/TreePaths.h"
 #include "foundation/MainCommands.h"
 
 #include <QCoreApplication>
@@ -159,7 +160,7 @@ TEST_F(EditKorr, LayoutAtTwoScales)
 
 TEST_F(EditKorr, RendersTheHintOrTheButtonAtBothScales)
 {
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     for (double scale : {1.0, 1.5}) {
         TEditKorr d(nullptr);

@@ -6,6 +6,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/TextFit.h"
 #include "support/CommandRecorder.h"
+#include "support/TreePaths.h"
 #include "foundation/MainCommands.h"
 
 #include <QAction>
@@ -216,7 +217,7 @@ TEST_F(CalWindow, EditSymbolsOfTheCalibrationData)
 
 TEST_F(CalWindow, RendersAtTwoScales)
 {
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     for (double scale : {1.0, 1.5, 1.25}) {
         // The German texts are the longer ones.

@@ -9,6 +9,7 @@
 #include "protocol/ui/QtReportPrinter.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/TreePaths.h"
 #include "foundation/MainCommands.h"
 
 #include <QApplication>
@@ -276,7 +277,7 @@ TEST_F(ShowCalTable, PrintsTheListToAPdfFile)
     const int pages = PdfPages(pdf);
     EXPECT_GE(pages, 2);
 
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     QFile::remove(artifacts + "/cal_list.pdf");
     QFile::copy(pdf, artifacts + "/cal_list.pdf");
@@ -298,7 +299,7 @@ TEST_F(ShowCalTable, RendersThirteenEntriesWithASelection)
     EXPECT_EQ(t.model().selId(), 11);
     const QImage shot = t.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     EXPECT_TRUE(shot.save(artifacts + "/cal_list_window.png"));
 }

@@ -9,6 +9,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/TextFit.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ void Click(QWidget* b)
 
 QString Artifacts()
 {
-    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString dir = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(dir);
     return dir;
 }

@@ -7,6 +7,7 @@
 #include "foundation/ui/GraphPainter.h"
 #include "foundation/ui/GraphRenderer.h"
 #include "foundation/ui/QtTextMeasurer.h"
+#include "support/TreePaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,7 +127,7 @@ TEST_F(AntiAliased, APeakAboveTheScaleStaysBelowTheClockTimes)
         o.drawAll = true;
         ASSERT_TRUE(DrawDirect(printed, p, d.get(), o, QRectF(0, 0, 800, 300)).drawn);
     }
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     page.save(artifacts + QStringLiteral("/graph-print-peak-above-scale.png"));
     const QtTextMeasurer font(GraphFont(-TGraphView::FontHeightFor(1.0)));
@@ -343,7 +344,7 @@ TEST(AntiAliasedPdf, PrintAtScale4ReadsBackAndKeepsItsLegend)
                                                      QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))}));
     const QImage page(dir.filePath(QStringLiteral("page.png")));
     ASSERT_FALSE(page.isNull());
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     QFile::remove(artifacts + QStringLiteral("/graph-print-scale4.pdf"));
     QFile::copy(pdf, artifacts + QStringLiteral("/graph-print-scale4.pdf"));
@@ -407,7 +408,7 @@ TEST_P(GraphRender, TwoHoursDrawCurvesInsideThePlotOnly)
         plot = QRect(left, 0, int(RoundHalfEven(image.width() - tw - r.factor)), image.height());
     }
     ASSERT_TRUE(res.drawn) << res.error.toStdString();
-    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString dir = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(dir);
     image.save(dir + QStringLiteral("/graph-%1-%2.png").arg(QLatin1String(r.name)).arg(r.factor, 0, 'f', 1));
 

@@ -6,6 +6,7 @@
 #include "foundation/TextTable.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "support/LanguageGuard.h"
+#include "support/TreePaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -533,7 +534,7 @@ TEST_F(PresetFolders, RegistryWithoutCopies)
 
 TEST(PresetLibrary, ShippedLibrarySourceIsTheBuiltInDefault)
 {
-    const QString src = QStringLiteral(ORBALEN_SOURCE_DIR "/app/Presets/DIN15905-5.ini");
+    const QString src = TreeSourceDir() + QStringLiteral("/app/Presets/DIN15905-5.ini");
     QFile f(src);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << src.toStdString();
     QTemporaryDir tmp;

@@ -6,6 +6,7 @@
 #include "protocol/BackupRestore.h"
 #include "protocol/TextProtocol.h"
 #include "support/TestFiles.h"
+#include "support/TreePaths.h"
 #include "support/UnprivilegedRun.h"
 
 #include <QDir>
@@ -460,7 +461,7 @@ TEST_F(BackupRestoreTest, TheMeasurementsMessagesComeBackInOrderBeforeTheRestore
 // did: every value, the blocks and the closing block, and the restore's message alone.
 TEST_F(BackupRestoreTest, ASetWrittenBeforeTheMessageBackupsStillRestores)
 {
-    const QString folder = QStringLiteral(ORBALEN_TEST_DATA) + "/backup-old-layout";
+    const QString folder = TestDataDir() + "/backup-old-layout";
     ASSERT_EQ(QDir(folder).entryList(QDir::Files).size(), 7);
     restore.ReadBackupFolder(folder);
     ASSERT_TRUE(restore.CanRestore()) << restore.InfoText().toStdString();

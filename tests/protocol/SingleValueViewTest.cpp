@@ -1,4 +1,5 @@
 #include "support/LanguageGuard.h"
+#include "support/TreePaths.h"
 #include "foundation/ButtonLook.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TDaten.h"
@@ -572,7 +573,7 @@ TEST_F(SingleValueViewTest, TwelveHourProtocolFromDisk)
     Click(view->TextButtonBox(TSingleValueView::NextMark));
     Settle();
     EXPECT_EQ(view->ListStart(), 5 * 3600 - 1);
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(artifacts);
     view->runTimeSelect = [&artifacts](TTimeSelect& d) {
         d.show();

@@ -3,6 +3,7 @@
 // digest, and a loader changed without it would leave every browser without values.
 
 #include "remote/TMD5Check.h"
+#include "support/TreePaths.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -14,7 +15,7 @@ namespace {
 
 QString StartPage()
 {
-    QFile f(QStringLiteral(ORBALEN_SOURCE_DIR "/remote/htmlDocs/index.html"));
+    QFile f(TreeSourceDir() + QStringLiteral("/remote/htmlDocs/index.html"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return QString::fromUtf8(f.readAll());
 }

@@ -13,6 +13,7 @@
 #include "foundation/GraphFixture.h"
 #include "platform/audio/VirtualSignal.h"
 #include "support/MeasurementSetup.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 #include "app/settings/SettingsStore.h"
 #include "app/TestModePrompt.h"
@@ -152,7 +153,7 @@ int main(int argc, char** argv)
     TOBProMaster window(*opened.store, folder, nullptr);
     MainController::StartOptions options;
     // The regulation library lies beside the program.
-    options.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath();
+    options.progDir = QFileInfo(ProgramBinary()).absolutePath();
     options.displayLayout = layout;
     options.testMode = true;
     // A run measures with the engine threads, as the program does.

@@ -11,6 +11,7 @@
 #include "foundation/TOBPresetHandler.h"
 #include "platform/audio/AsioDriverList.h"
 #include "platform/audio/VirtualSignal.h"
+#include "support/TreePaths.h"
 #include "support/UnprivilegedRun.h"
 #include "support/WaitUntil.h"
 
@@ -30,10 +31,6 @@
 
 #include <csignal>
 #include <sys/resource.h>
-
-#ifndef ORBALEN_BINARY
-#error "the harness starts the program built beside it (ORBALEN_BINARY)"
-#endif
 
 ProgramHarness::ProgramHarness()
 {
@@ -189,7 +186,7 @@ bool ProgramHarness::start(const QStringList& args)
 {
     env_.insert(QString::fromLatin1(kVirtualAudioVariable), virtualSpec_);
     QFile::remove(viewPath());
-    const QString program = program_.isEmpty() ? QStringLiteral(ORBALEN_BINARY) : program_;
+    const QString program = program_.isEmpty() ? ProgramBinary() : program_;
     proc_ = std::make_unique<QProcess>();
     proc_->setProcessEnvironment(env_);
     proc_->setProcessChannelMode(QProcess::MergedChannels);

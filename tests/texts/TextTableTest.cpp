@@ -2,6 +2,7 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 #include "support/LanguageGuard.h"
+#include "support/TreePaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,13 +17,9 @@
 #include <map>
 #include <vector>
 
-#ifndef ORBALEN_SOURCE_DIR
-#error "ORBALEN_SOURCE_DIR must name the source tree"
-#endif
-
 namespace {
 
-QString SourceDir() { return QStringLiteral(ORBALEN_SOURCE_DIR); }
+QString SourceDir() { return TreeSourceDir(); }
 
 // The raw text column of a table file by id, read with the generator's rules
 // (comments and empty lines skipped). An id written with nothing after the TAB

@@ -29,6 +29,7 @@
 #include "support/LoopbackHttpClient.h"
 #include "support/PulseStreams.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 #include "app/TestStartOptions.h"
 #include "calibration/CalibrationControl.h"
@@ -62,7 +63,7 @@ struct GoPreStart : IPreStartDialog {
 
 QString ArtifactsDir()
 {
-    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    const QString dir = TreeBinaryDir() + QStringLiteral("/artifacts");
     QDir().mkpath(dir);
     return dir;
 }
@@ -82,7 +83,7 @@ protected:
     void StartProgram(const std::function<void(IniRegistryStore&)>& seedMore = {})
     {
         ASSERT_TRUE(dir.isValid());
-        if (!BrowserDriverInstalled(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web")))
+        if (!BrowserDriverInstalled(TreeSourceDir() + QStringLiteral("/tests/web")))
             GTEST_FAIL() << "tests/web/node_modules is missing: run scripts/setup --tests";
         SetCurrentLanguage(kLangEnglish);
         SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
@@ -127,7 +128,7 @@ protected:
         window = std::make_unique<TOBProMaster>(*store, config());
         MainController::StartOptions o = TestStartOptions(dir.path());
         // The regulation library and the web files beside the program.
-        o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath();
+        o.progDir = QFileInfo(ProgramBinary()).absolutePath();
         window->FormCreate(o);
         AppServices& s = services();
         s.engineServices().SetEngineThreadsEnabled(true);
@@ -158,7 +159,7 @@ protected:
         env.insert("ORBALEN_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port));
         env.insert("ORBALEN_ARTIFACTS", ArtifactsDir());
         const BrowserScriptEnd end
-            = RunBrowserScript(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web"), script, env, act, kGuardMs, &scriptEnded_);
+            = RunBrowserScript(TreeSourceDir() + QStringLiteral("/tests/web"), script, env, act, kGuardMs, &scriptEnded_);
         EXPECT_TRUE(end.ended) << script.toStdString() << " did not end\n" << end.errors.toStdString();
         EXPECT_TRUE(end.passed) << script.toStdString() << " failed:\n" << end.errors.toStdString();
     }

@@ -12,6 +12,7 @@
 #include "support/LoopbackWebServer.h"
 #include "support/ProgramTest.h"
 #include "support/ReservedPort.h"
+#include "support/TreePaths.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        if (!BrowserDriverInstalled(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web")))
+        if (!BrowserDriverInstalled(TreeSourceDir() + QStringLiteral("/tests/web")))
             GTEST_FAIL() << "tests/web/node_modules is missing: run scripts/setup --tests";
         if (!LoopbackBit())
             GTEST_SKIP() << "no loopback address in the address list";
@@ -61,13 +62,13 @@ protected:
 
     void RunScript(const QString& script, const std::function<QString(const QString&)>& act)
     {
-        const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+        const QString artifacts = TreeBinaryDir() + QStringLiteral("/artifacts");
         QDir().mkpath(artifacts);
         QProcessEnvironment env;
         env.insert("ORBALEN_URL", QStringLiteral("%1://127.0.0.1:%2/").arg(tls ? "https" : "http").arg(port));
         env.insert("ORBALEN_ARTIFACTS", artifacts);
         const BrowserScriptEnd end
-            = RunBrowserScript(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web"), script, env, act, kCrowdGuardMs);
+            = RunBrowserScript(TreeSourceDir() + QStringLiteral("/tests/web"), script, env, act, kCrowdGuardMs);
         EXPECT_TRUE(end.ended) << script.toStdString() << " did not end\n" << end.errors.toStdString();
         EXPECT_TRUE(end.passed) << script.toStdString() << " failed:\n" << end.errors.toStdString();
         EXPECT_TRUE(p.running()) << p.log().toStdString();
