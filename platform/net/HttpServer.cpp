@@ -638,10 +638,10 @@ private:
             if (!MayGiveWay(id, c, newcomer, now))
                 continue;
             const std::pair rank {arrivals_.StandingOf(c.peer()), ClientWait(c, now)};
-            if (!victim || rank > most) {
-                victim = id;
-                most = rank;
-            }
+            if (victim && rank <= most)
+                continue;
+            victim = id;
+            most = rank;
         }
         return victim;
     }
@@ -703,8 +703,12 @@ private:
         Clock::time_point at = Clock::time_point::max();
         for (const std::uint64_t id : pendingIds_) {
             const HttpConnection& c = *connections_.at(id);
-            if (ClientsTurn(c) && arrivals_.StandingOf(c.peer()) >= newcomer)
-                at = std::min(at, now + std::max(Clock::duration::zero(), Turn(id) - ClientWait(c, now)));
+            if (!ClientsTurn(c))
+                continue;
+            const Clock::time_point turnEnds = now + std::max(Clock::duration::zero(), Turn(id) - ClientWait(c, now));
+            // Where it stands is looked up only for one that would come sooner.
+            if (turnEnds < at && arrivals_.StandingOf(c.peer()) >= newcomer)
+                at = turnEnds;
         }
         return at;
     }
