@@ -126,7 +126,6 @@ int main(int argc, char** argv)
         else
             seconds = a.toInt();
     }
-    RaiseDescriptorLimit();
     ProgramHarness h;
     ReservedPort reserved;
     const int port = reserved.number();

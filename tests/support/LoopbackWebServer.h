@@ -38,10 +38,12 @@ inline bool ServeWebOnLoopback(ProgramHarness& p, int httpPort, int tlsPort, boo
 
 // For the tools that load the program's web server: the real program (program: another
 // build's binary, beside its Presets/ and htmlDocs/) measuring by itself from its
-// virtual input, with HTTPS on 127.0.0.1:tlsPort, started and serving its page.
+// virtual input, with HTTPS on 127.0.0.1:tlsPort, started and serving its page; this
+// process may hold as many descriptors as the system lets it, for the crowds it makes.
 // False, with the reason on the error stream, when it could not be.
 inline bool StartMeasuringOverHttps(ProgramHarness& h, int tlsPort, const QString& program)
 {
+    RaiseDescriptorLimit();
     if (!LoopbackBit()) {
         std::fprintf(stderr, "no loopback entry in the address list\n");
         return false;

@@ -58,6 +58,9 @@ protected:
     {
         tls = overTls;
         port = tls ? tlsPort.number() : httpPort.number();
+        // For a measurement of another build's binary (beside its Presets/ and htmlDocs/).
+        if (const QString other = qEnvironmentVariable("ORBALEN_PROGRAM"); !other.isEmpty())
+            p.setProgram(other);
         ASSERT_TRUE(p.prepareAutomaticMeasurement());
         ASSERT_TRUE(ServeWebOnLoopback(p, httpPort.number(), tlsPort.number(), tls));
         ASSERT_TRUE(p.start());
