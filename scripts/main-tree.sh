@@ -27,7 +27,7 @@ fi
 # build's own compiles (other builds may share the cache), `cache_report NAME BUILD`
 # after it prints the compiles the cache served and those it had to run.
 cache_log_start() {
-  export CCACHE_STATSLOG="$1/compiler-cache.log"
+  export CCACHE_STATSLOG="$(cd "$1" && pwd)/compiler-cache.log"
   rm -f "$CCACHE_STATSLOG"
 }
 cache_report() {
