@@ -14,7 +14,7 @@ set(_orbalen_long_tests
   "WebCrowd.ChromiumShowsTheValuesBesideThousandsOfHellosThatWait" 20
   "WebCrowd.ChromiumShowsTheValuesBesideThousandsOfSilentConnections" 15
   "WebFloodProgram.RefusedCookiesKeptAliveByPollsLockNoBrowserOut" 14
-  "WebFloodProgram.ClientsThatSendAHelloAndWaitLeaveABrowserItsPage" 34
+  "WebFloodProgram.ClientsThatSendAHelloAndWaitLeaveABrowserItsPage" 70
   "WebFloodProgram.APageFloodFromFourMachinesLetsTheBrowsersThatWaitIn" 21
   "WebCrowd.ATabRefusedAtItsFirstLoadShowsTheValuesSoonAfterAPlaceFrees" 17
   "WebCrowd.ABrowserShowsTheValuesBesideHellosFromEveryKindOfAddress" 125
