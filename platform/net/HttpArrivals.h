@@ -30,21 +30,22 @@
 // to wait (an address, a subnet, a network) starts one place ahead of where the
 // one given the last place beside it stood when it got it, or where it stood
 // itself when it waited last, but no more than a browser's parallel connections
-// ahead of that, and, when its last connection answered at once, at least one place
-// ahead of a newcomer (remembered within a bound, the oldest forgotten first): a
-// machine new to the server gets in before a crowd that has been given places all
-// along, however many connections that holds, and no further ahead, and a browser
-// that answered before gets in before machines new to the server, however many. So addresses never
-// used before, however many, stand with their network: they cannot take the
-// places of a browser on another network, and on the browser's own /24 a browser
-// that has been there before goes first. Connections on which something arrived go
-// before silent ones. Only a silent one waits until its deadline; one that spoke
-// has its next step in the server's hands and waits until it gets its place. When
-// the room is full, a newcomer takes the place of the oldest (a silent one first)
-// of the address that waits with the most in the network and subnet that wait with
-// the most, or, when that is its own address, is turned away. Every step costs the
-// same however many wait. Only bookkeeping: the sockets are the caller's. Ids grow
-// with every arrival.
+// ahead of that, and, when its last connection answered at once, at least one
+// place ahead of a newcomer (remembered within a bound, the oldest forgotten
+// first): a machine new to the server gets in before a crowd that has been given
+// places all along, however many connections that holds, and no further ahead,
+// and a browser that answered before gets in before machines new to the server,
+// however many. So addresses never used before, however many, stand with their
+// network: they cannot take the places of a browser on another network, and on
+// the browser's own /24 a browser that has been there before goes first.
+// Connections on which something arrived go before silent ones. Only a silent one
+// waits until its deadline; one that spoke has its next step in the server's hands
+// and waits until it gets its place. When the room is full, a newcomer takes the
+// place of the oldest (a silent one first) of the address that waits with the most
+// in the network and subnet that wait with the most, or, when that is its own
+// address, is turned away. Each step costs a few ordered-set operations, however many
+// wait. Only bookkeeping: the sockets are the caller's. Ids grow with every
+// arrival.
 class HttpArrivals {
 public:
     using Clock = std::chrono::steady_clock;
