@@ -101,13 +101,15 @@ public:
         }
     }
     // The same with a clock that runs with the samples: each turn is as long as
-    // the samples it takes (whole milliseconds: perTurn a multiple of 48).
-    void FeedTimed(const std::vector<double>& in1, size_t perTurn = 1200)
+    // the samples it takes (in whole milliseconds, the rest carried to the next).
+    void FeedTimed(const std::vector<double>& in1, size_t perTurn = 1200, const std::vector<double>* in2 = nullptr)
     {
         for (size_t pos = 0; pos < in1.size(); pos += perTurn) {
             const size_t n = std::min(perTurn, in1.size() - pos);
-            rings->Write(in1.data() + pos, nullptr, static_cast<qint32>(n));
-            TurnAfter(static_cast<qint64>(n) / 48);
+            rings->Write(in1.data() + pos, in2 ? in2->data() + pos : nullptr, static_cast<qint32>(n));
+            timedSamples += static_cast<qint64>(n);
+            TurnAfter(timedSamples / 48);
+            timedSamples %= 48;
         }
     }
     // A turn without new samples, later by ms.
@@ -130,6 +132,7 @@ public:
     std::unique_ptr<TCalcer> calcer;
     TDateTime now = 0.0;
     qint64 boot = 1000000;
+    qint64 timedSamples = 0; // fed samples not yet a whole millisecond of the clocks
 };
 
 inline std::vector<double> Constant(double c, size_t n) { return std::vector<double>(n, c); }
@@ -145,5 +148,22 @@ inline std::vector<double> Noise(size_t n, unsigned seed, double amp = 0.5)
 }
 
 inline qint64 Ms(TDateTime t) { return TDateTimeToMs(t); }
+
+// A signal whose every second tells where its samples lie: within each second it
+// rises from quiet to loud, its last sample the loudest, and falls back where the
+// next second begins. The sample ending `end` samples after a whole second (of the
+// clock the test runs) has this amplitude; so a record holds exactly its second's
+// samples when its peak over N = 2 is that of the second's last two samples.
+inline double SawtoothAt(qint64 end)
+{
+    const qint64 inSecond = ((end - 1) % 48000 + 48000) % 48000 + 1;
+    return 0.01 + 0.5 * static_cast<double>(inSecond) / 48000.0;
+}
+// The peak (N = 2) of the second whose last sample ends `end` samples in.
+inline double SawtoothPeak(qint64 end)
+{
+    const double a = SawtoothAt(end), b = SawtoothAt(end - 1);
+    return b * b + a * a;
+}
 
 } // namespace enginetest
