@@ -40,10 +40,11 @@ public:
     // Samples dated less than this ahead of the time since boot are left as they are:
     // the clock since boot is read in whole milliseconds.
     static constexpr qint64 kAheadSlack = kRate / 1000;
-    // Held-back samples are taken as caught up once the gap behind them has not
-    // shrunk by more than kCatchUp for kSettle; at most after kMaxHold.
-    static constexpr qint64 kCatchUp = kRate / 20;
-    static constexpr qint64 kSettle = kRate / 20;
+    // Held-back samples have all come once the stretch behind them has not shrunk by
+    // more than kCatchUp for kSettle (a device handing over what it held does so
+    // faster than that); at most after kMaxHold.
+    static constexpr qint64 kCatchUp = kRate / 100;
+    static constexpr qint64 kSettle = kRate / 10;
     static constexpr qint64 kMaxHold = kRate;
 
     // A loss the sound system reported: the first sample after it, and its length

@@ -151,19 +151,27 @@ inline qint64 Ms(TDateTime t) { return TDateTimeToMs(t); }
 
 // A signal whose every second tells where its samples lie: within each second it
 // rises from quiet to loud, its last sample the loudest, and falls back where the
-// next second begins. The sample ending `end` samples after a whole second (of the
-// clock the test runs) has this amplitude; so a record holds exactly its second's
-// samples when its peak over N = 2 is that of the second's last two samples.
+// next second begins, each second to a height of its own. The sample ending `end`
+// samples after a whole second (of the clock the test runs) has this amplitude; so a
+// record holds exactly its second's samples when its peak over N = 2 is that of the
+// second's last two samples.
 inline double SawtoothAt(qint64 end)
 {
-    const qint64 inSecond = ((end - 1) % 48000 + 48000) % 48000 + 1;
-    return 0.01 + 0.5 * static_cast<double>(inSecond) / 48000.0;
+    const qint64 second = (end - 1 >= 0 ? end - 1 : end - 48000) / 48000;
+    const qint64 inSecond = end - 48000 * second;
+    const double height = 0.35 + 0.06 * static_cast<double>(((second * 7) % 11 + 11) % 11);
+    return height * (0.02 + static_cast<double>(inSecond) / 48000.0);
 }
-// The peak (N = 2) of the second whose last sample ends `end` samples in.
+// The peak (N = 2) of the samples of the second that ends `end` samples in: the
+// first one's window takes the sample before it, the last of the second before.
 inline double SawtoothPeak(qint64 end)
 {
-    const double a = SawtoothAt(end), b = SawtoothAt(end - 1);
-    return b * b + a * a;
+    double peak = 0.0;
+    for (qint64 e = end - 47999; e <= end; ++e) {
+        const double a = SawtoothAt(e - 1), b = SawtoothAt(e);
+        peak = std::max(peak, a * a + b * b);
+    }
+    return peak;
 }
 
 } // namespace enginetest

@@ -373,7 +373,10 @@ TEST(TCalcerResults, ALongTurnClosesEachRecordAtItsOwnSample)
         SCOPED_TRACE(i);
         EXPECT_EQ(e.layer.added[i].id, i + 1);
         EXPECT_EQ(Ms(e.layer.added[i].TimeStamp), Ms(T(12, 0, 1 + i)));
-        EXPECT_NEAR(e.layer.added[i].Peak, SawtoothPeak(48000 * qint64(i + 1)), 1e-12);
+        // The first second's first sample has none before it in the input.
+        const double a = SawtoothAt(47999), b = SawtoothAt(48000);
+        const double peak = i == 0 ? a * a + b * b : SawtoothPeak(48000 * qint64(i + 1));
+        EXPECT_NEAR(e.layer.added[i].Peak, peak, 1e-12);
     }
 }
 
