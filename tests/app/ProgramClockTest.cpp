@@ -14,7 +14,7 @@
 #include "foundation/TextTable.h"
 #include "support/ProgramHarness.h"
 #include "support/SntpResponder.h"
-#include "support/ToneWav.h"
+#include "support/Staircase.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -83,39 +83,16 @@ protected:
     }
 };
 
-// A 1 kHz tone that rises 0.25 dB every step of 125 ms for 17.5 s, from -45 dB full
-// scale, and starts again: the peak of a value that holds exactly one second lies
-// two dB (eight steps) over the peak of the second before it.
-bool WriteStaircase(const QString& path)
-{
-    std::vector<std::pair<double, double>> steps;
-    for (int k = 0; k < 140; ++k)
-        steps.emplace_back(-45.0 + 0.25 * k, 0.125);
-    return WriteToneSteps(path, steps);
-}
-
-// Every value of a whole second (its neighbours a second away on either side, so
-// not one a stretch without samples cut) holds exactly that second's eight steps of
-// the staircase, where it does not start again; returns how many were seen.
+// Every value of a whole second holds exactly that second's eight steps of the
+// staircase; returns how many were seen.
 int ExpectEverySecondHoldsEightSteps(const TDaten& d)
 {
-    const qint32 n = d.lists().GetWerteAnzahl();
-    std::vector<qint64> at(size_t(std::max(n, 0)));
-    std::vector<double> peak(at.size());
-    for (qint32 i = 0; i < n; ++i) {
-        at[size_t(i)] = ClockMs(d.lists().GetWert(i).TimeStamp);
-        peak[size_t(i)] = d.lists().GetWert(i).Peak;
-    }
-    const auto whole = [&](qint32 i) { return i >= 1 && i + 1 < n && at[i] - at[i - 1] == 1000 && at[i + 1] - at[i] == 1000; };
+    const std::vector<std::optional<double>> steps = Staircase::StepsOfEachValue(d);
     int seen = 0;
-    for (qint32 i = 2; i + 1 < n; ++i) {
-        if (!whole(i - 1) || !whole(i))
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (!steps[i])
             continue;
-        const double rise = peak[size_t(i)] - peak[size_t(i - 1)];
-        // Where the staircase starts again, and the second before that.
-        if (rise < -10.0 || peak[size_t(i + 1)] - peak[size_t(i)] < -10.0)
-            continue;
-        EXPECT_NEAR(rise, 2.0, 0.1) << "value " << i + 1 << " of " << n << " holds " << rise / 0.25 << " steps";
+        EXPECT_NEAR(*steps[i], 8.0, 0.4) << "value " << i + 1 << " of " << steps.size();
         ++seen;
     }
     return seen;
@@ -137,7 +114,7 @@ TEST_F(ProgramClock, AStoppedProgramStoresEachSecondsOwnSoundAndNoValueForWhatWa
         ProgramHarness p;
         ASSERT_TRUE(p.valid());
         const QString wav = QDir(p.home()).filePath(QStringLiteral("staircase.wav"));
-        ASSERT_TRUE(WriteStaircase(wav));
+        ASSERT_TRUE(Staircase::Write(wav));
         p.setVirtualInput(QStringLiteral("wav:") + wav);
         ASSERT_TRUE(p.prepareAutomaticMeasurement());
         ASSERT_TRUE(p.start());
