@@ -256,6 +256,23 @@ struct Fixture {
     }
 };
 
+// The clocks as the synchronisations of these tests read them: the PC's clock runs on
+// with the clock since boot from one reading of both (and steps when a test steps
+// it), so that no millisecond falls between a query's reading and its use.
+struct TestClocks {
+    const qint64 boot0 = SinceBootMs();
+    const qint64 pc0 = SystemClockMs() - SystemClockStepMs();
+    WebTimeSync::Clocks clocks() const
+    {
+        return [boot0 = boot0, pc0 = pc0] {
+            const qint64 boot = SinceBootMs();
+            return WebTimeSync::ClockPair{boot, pc0 + (boot - boot0) + SystemClockStepMs()};
+        };
+    }
+    // A time server's answer aheadMs ahead of the true time, against the clock since boot.
+    qint64 serverMinusBoot(qint64 aheadMs) const { return pc0 - boot0 + aheadMs; }
+};
+
 } // namespace
 
 TEST(MeasurementController, InputLevelCheck)
@@ -372,11 +389,14 @@ TEST(MeasurementController, TheStartTakesItsTimeFromTheSettledClock)
     const auto atTheEnd = qScopeGuard(giveAnswer);
     f.engineAnswers = true;
     WebTimeSync& sync = f.services.engine.timeSync();
-    sync.setQuery([&](SntpClient::Error*) {
+    const TestClocks clocks;
+    sync.setClocks(clocks.clocks());
+    const qint64 fastBy30 = clocks.serverMinusBoot(-30000); // the computer's clock is 30 s fast
+    sync.setQuery([&queries, answered, fastBy30](SntpClient::Error*) {
         ++queries;
         answered.wait();
         SntpClient::Result r;
-        r.offsetMs = SystemClockMs() - 30000 - SinceBootMs(); // the computer's clock is 30 s fast
+        r.offsetMs = fastBy30;
         return std::optional<SntpClient::Result>(r);
     });
     int applied = 0;
@@ -438,10 +458,11 @@ TEST(MeasurementController, TheStartsClockIsTheServersWhateverTheSystemClockDoes
         Fixture f;
         f.engineAnswers = true;
         WebTimeSync& sync = f.services.engine.timeSync();
-        sync.setQuery([&c](SntpClient::Error*) {
-            const qint64 server = c.serverMs ? c.serverMs : QDateTime::currentMSecsSinceEpoch();
+        const TestClocks clocks;
+        sync.setClocks(clocks.clocks());
+        sync.setQuery([&c, minusBoot = clocks.serverMinusBoot(0)](SntpClient::Error*) {
             SntpClient::Result r;
-            r.offsetMs = server - SinceBootMs();
+            r.offsetMs = c.serverMs ? c.serverMs - SinceBootMs() : minusBoot;
             StepSystemClock(c.stepInQuery);
             return std::optional<SntpClient::Result>(r);
         });
