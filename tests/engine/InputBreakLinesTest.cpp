@@ -35,7 +35,8 @@ struct Recorder {
 
 // Breaks of one group found whole: count of them, the first at fromMs, one every stepMs,
 // each samples long.
-InputBreakSpan Found(int group, int count, double fromMs, double stepMs, qint64 samples, bool silence = true)
+InputBreakSpan Found(int group, int count, double fromMs, double stepMs, qint64 samples,
+                     InputBreaks::Held held = InputBreaks::Held::Silence)
 {
     InputBreakSpan s;
     s.group = group;
@@ -44,7 +45,8 @@ InputBreakSpan Found(int group, int count, double fromMs, double stepMs, qint64 
     s.last = At(fromMs + (count - 1) * stepMs);
     s.samples = samples * count;
     s.firstSamples = samples;
-    s.firstSilence = silence;
+    s.firstHeld = held;
+    s.fullScale = held == InputBreaks::Held::FullScale ? count : 0;
     return s;
 }
 
@@ -56,13 +58,13 @@ InputBreakSpan Quiet(int group)
     return s;
 }
 
-InputBreakSpan Running(int group, double sinceMs, bool silence = true)
+InputBreakSpan Running(int group, double sinceMs, InputBreaks::Held held = InputBreaks::Held::Silence)
 {
     InputBreakSpan s;
     s.group = group;
     s.running = true;
     s.runningSince = At(sinceMs);
-    s.runningSilence = silence;
+    s.runningHeld = held;
     return s;
 }
 
@@ -106,7 +108,7 @@ TEST_F(InputBreakLinesTest, AnEpisodeEndsInOneLineOfItsKind)
     const Case cases[] = {
         {"one silence", {Found(kMicBreaks, 1, 500, 0, 28800)},
          T(1690, {"1", kMic, "0.600"})},
-        {"one held value of the reference microphone", {Found(kRefBreaks, 1, 500, 0, 28800, false)},
+        {"one held value of the reference microphone", {Found(kRefBreaks, 1, 500, 0, 28800, InputBreaks::Held::Value)},
          T(1679, {"1", kRef, "0.600"})},
         {"a stretch the sound system lost and told", {Found(kLostBreaks, 1, 500, 0, 1024)},
          T(1691, {"1", kMic, "0.021"})},
@@ -211,7 +213,7 @@ TEST_F(InputBreakLinesTest, TheEndWritesEveryBreakAndTheSilenceThatRunsUpToIt)
     {
         Recorder r;
         r.breaks.Start(At(0));
-        r.breaks.Take({Found(kMicBreaks, 3, 100, 10, 240), Running(kMicBreaks, 1000, false)}, true, At(1100));
+        r.breaks.Take({Found(kMicBreaks, 3, 100, 10, 240), Running(kMicBreaks, 1000, InputBreaks::Held::Value)}, true, At(1100));
         r.breaks.FlushBefore(At(2000));
         r.breaks.Finish(At(11000));
         ASSERT_EQ(r.lines.size(), 3u);
