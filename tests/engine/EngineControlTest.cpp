@@ -154,13 +154,15 @@ protected:
         }
     }
 
-    // Hands the engine's records and blocks to the control, in posting order, and
-    // drops those of an older set-up, as the command table does.
+    // Hands the engine's records, blocks and input breaks to the control, in posting
+    // order, and drops records and blocks of an older set-up, as the command table does.
     void Deliver()
     {
         const auto msgs = rec.messages();
         rec.clear();
         for (const auto& m : msgs) {
+            if (m.code == MainCmd::InputBreak)
+                ctl.events().TakeInputBreaks();
             if ((m.code != 47 && m.code != 49) || !ctl.records().IsCurrentEvent(EngineEventGeneration(m.arg)))
                 continue;
             const qint32 value = EngineEventValue(m.arg);
@@ -484,6 +486,9 @@ TEST_F(EngineControlTest, TheMeasurementsClockDatesItsEventLinesAcrossAClockStep
     EXPECT_TRUE(ctl.Calcer()->ClockHeld());
     Run(1000);
     ctl.events().SpecialEvent(QStringLiteral("after the restart"), false, false);
+    // A line is written once the engine has judged the input up to its time.
+    Run(100);
+    Deliver();
 
     QList<qint64> after; // ms after the start
     QStringList texts;
@@ -535,7 +540,8 @@ TEST_F(EngineControlTest, ABreakOutsideAMeasurementIsShownOnTheMeterForAMoment)
 }
 
 // During a measurement its breaks are its lines, and a line of another kind finds the
-// breaks before it written: a silence that runs is told as begun, then as ended.
+// breaks before it written: a silence that ended before the line is one line, one
+// that still runs when the line is written is told as begun, then as ended.
 TEST_F(EngineControlTest, AMeasurementsBreaksAreItsLinesBeforeItsOtherLines)
 {
     StartMeasurement();
@@ -543,19 +549,28 @@ TEST_F(EngineControlTest, AMeasurementsBreaksAreItsLinesBeforeItsOtherLines)
     Run(1000);
     Run(600, 0.0);
     ctl.events().TakeInputBreaks();
+    Run(1000);
     ctl.events().SpecialEvent(QStringLiteral("A note of the operator"), false, false);
     Run(1000);
-    ctl.events().TakeInputBreaks();
+    Deliver();
+    Run(600, 0.0);
+    ctl.events().SpecialEvent(QStringLiteral("Another note"), false, false);
+    Run(300, 0.0);
+    Deliver();
+    Run(1000);
+    Deliver();
     Run(6000);
-    ctl.events().TakeInputBreaks();
+    Deliver();
     const QString mic = GetTextById(1676);
-    ASSERT_EQ(running.lists().GetSmsCount(), 3);
-    EXPECT_EQ(running.lists().GetSms(0).meldung, FormatText(GetTextById(1683), {"1", mic}));
-    EXPECT_EQ(running.lists().GetSms(1).meldung, QStringLiteral("A note of the operator"));
-    EXPECT_EQ(running.lists().GetSms(2).meldung, FormatText(GetTextById(1685), {"1", mic, "0.600"}));
-    for (int i = 1; i < 3; ++i)
+    QStringList lines;
+    for (int i = 0; i < running.lists().GetSmsCount(); ++i)
+        lines << running.lists().GetSms(i).meldung;
+    EXPECT_EQ(lines, (QStringList{FormatText(GetTextById(1690), {"1", mic, "0.600"}), "A note of the operator",
+                                  FormatText(GetTextById(1683), {"2", mic}), "Another note",
+                                  FormatText(GetTextById(1685), {"2", mic, "0.900"})}));
+    for (int i = 1; i < running.lists().GetSmsCount(); ++i)
         EXPECT_LE(running.lists().GetSms(i - 1).zeitpunkt, running.lists().GetSms(i).zeitpunkt);
-    EXPECT_EQ(ctl.events().InputBreaksInMeasurement(), 1);
+    EXPECT_EQ(ctl.events().InputBreaksInMeasurement(), 2);
 }
 
 TEST_F(EngineControlTest, CrashWhileIdleShowsTwoMessages)
