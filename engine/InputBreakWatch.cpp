@@ -57,14 +57,14 @@ InputBreakWatch::TurnBreaks InputBreakWatch::Turn(InputBreaks& breaks, qint32 wr
             breakEnded(e.input, AddSamples(at, -e.samples), e.samples, e.held);
             break;
         case InputBreaks::Kind::Lost:
-            lost(AddSamples(at, -e.samples), e.samples, e.twoInputs);
             break;
         }
-        if (e.input < 0)
+        if (e.input < 0) {
             turn.input.fill(true);
-        else
+        } else {
             turn.input[size_t(e.input)] = true;
-        newNotes = true;
+            newNotes = true;
+        }
     }
     const TDateTime now = timeOf(writePos);
     for (int i = 0; i < InputBreaks::kInputs; ++i) {
@@ -78,9 +78,12 @@ InputBreakWatch::TurnBreaks InputBreakWatch::Turn(InputBreaks& breaks, qint32 wr
     }
     checkQuiet(now, newNotes);
     readPos_ = writePos;
+    // What the last turn read is known now: the stretches the engine's clock found
+    // missing among its samples came after that turn's reading (Lost).
+    const TDateTime known = readUpTo_;
+    knownUpTo_.store(known, std::memory_order_release);
     if (available > 0)
-        knownUpTo_.store(AddSamples(now, -InputBreaks::kLongestUndecided), std::memory_order_release);
-    const TDateTime known = knownUpTo_.load(std::memory_order_relaxed);
+        readUpTo_ = AddSamples(now, -InputBreaks::kLongestUndecided);
     TDateTime wake = wakeAt_.load(std::memory_order_acquire);
     if (wake > 0.0 && known >= wake && wakeAt_.compare_exchange_strong(wake, 0.0))
         newNotes = true;
@@ -142,12 +145,14 @@ void InputBreakWatch::breakEnded(int input, TDateTime start, qint64 samples, Hel
     runningTaken_[size_t(input)] = false;
 }
 
-void InputBreakWatch::lost(TDateTime start, qint64 samples, bool twoInputs)
+void InputBreakWatch::Lost(TDateTime start, qint64 samples, bool twoInputs, bool& newNotes)
 {
     Group& g = groups_[kLostBreaks];
-    g.episode = true;
+    const bool alone = samples * 1000 >= kQuietMs * 48000;
+    g.episode = !alone;
     g.lastEnd = AddSamples(start, samples);
     count_[kLostBreaks].fetch_add(1, std::memory_order_acq_rel);
+    newNotes = true;
     const TDateTime from = since_.load(std::memory_order_acquire);
     if (g.lastEnd < from || (samples <= 0 && start < from))
         return;
@@ -157,7 +162,7 @@ void InputBreakWatch::lost(TDateTime start, qint64 samples, bool twoInputs)
     }
     std::lock_guard<std::mutex> lock(spansLock_);
     InputBreakSpan& s = span(kLostBreaks);
-    s.quiet = false;
+    s.quiet = alone;
     s.twoInputs = s.twoInputs || twoInputs;
     AddBreak(s, start, samples, Held::Silence);
     if (samples <= 0)

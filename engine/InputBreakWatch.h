@@ -70,11 +70,18 @@ public:
     };
 
     // Engine thread, once per turn, over the samples from the last turn's writePos up
-    // to this one's (the position the turn reads once). timeOf gives the corrected
-    // local time of a written sample's position. Returns per input whether those
-    // samples hold a break (one began, ended or was reported in them, or one ran
-    // through them); newNotes: something waits for the main window.
+    // to this one's (the samples the engine has dated). timeOf gives the corrected
+    // local time at which the sample at a position began. Returns per input whether
+    // those samples hold a break (one began, ended or was reported in them, or one ran
+    // through them); newNotes: something waits for the main window. A loss the sound
+    // system reported only marks the inputs here: the engine's clock tells the
+    // stretch that was lost (Lost), whoever noticed it.
     TurnBreaks Turn(InputBreaks& breaks, qint32 writePos, const std::function<TDateTime(qint32)>& timeOf, bool& newNotes);
+    // Engine thread: a stretch of the input that was never delivered, from start on,
+    // samples long (0: the sound system said so without a length). One lost as long as
+    // the quiet that ends an episode is told at once: nothing comes after it to wait
+    // for, and the program may not live to see the quiet.
+    void Lost(TDateTime start, qint64 samples, bool twoInputs, bool& newNotes);
 
     // Any thread.
     // Breaks of an input (0 or 1) since the program started, samples the sound system
@@ -83,8 +90,8 @@ public:
     // A break of that input runs now.
     bool Silent(int input) const;
     // Every break that began before this time is in the spans (or was taken): the
-    // samples are read up to it and a held value that began before it has been decided.
-    // 0 before the first turn that read samples.
+    // samples are read up to it, a held value that began before it has been decided,
+    // and the stretches lost before it are told. 0 before the turns that read samples.
     TDateTime KnownUpTo() const { return knownUpTo_.load(std::memory_order_acquire); }
 
     // Main thread.
@@ -110,7 +117,6 @@ private:
     InputBreakSpan& span(int group);
     void breakBegins(int input, TDateTime start, Held held);
     void breakEnded(int input, TDateTime start, qint64 samples, Held held);
-    void lost(TDateTime start, qint64 samples, bool twoInputs);
     void dropped(int input, quint32 count, TDateTime from, TDateTime to);
     void checkQuiet(TDateTime now, bool& newNotes);
 
@@ -119,6 +125,7 @@ private:
     std::array<quint32, InputBreaks::kInputs> droppedSeen_{};
     std::array<std::atomic<quint32>, kBreakGroups> count_{};
     std::array<std::atomic<bool>, InputBreaks::kInputs> silent_{};
+    TDateTime readUpTo_ = 0.0; // engine thread: what the last turn read and judged
     std::atomic<TDateTime> knownUpTo_{0.0};
     std::atomic<TDateTime> since_{0.0};
     std::atomic<TDateTime> wakeAt_{0.0};

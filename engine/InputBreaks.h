@@ -88,6 +88,10 @@ public:
     // ---- the reader (the engine thread) ----
     // The oldest event not yet taken, without taking it; false when there is none.
     bool Peek(Event& e) const;
+    // The event n places after the oldest one not yet taken, without taking anything:
+    // the reader looks ahead at what the writer reported (the sound system's losses
+    // among samples it has not dated yet).
+    bool PeekAt(quint32 n, Event& e) const;
     void Pop();
     // Breaks of an input (0 or 1) that began while the reader had left no room for
     // them: counted here instead of told one by one. Their ends are not told either;
