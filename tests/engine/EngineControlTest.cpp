@@ -21,6 +21,7 @@
 #include <numeric>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -153,6 +154,23 @@ protected:
             ctl.Calcer()->turn(now, boot);
         }
     }
+
+    // ms of a storm of breaks (5 ms of digital silence between single samples of the
+    // tone, about 200 a second) in turns of 25 ms, each turn's posts handed over.
+    void Storm(int ms)
+    {
+        std::vector<double> block(1200);
+        for (int t = 0; t < ms; t += 25) {
+            for (int i = 0; i < 1200; ++i, ++stormSample)
+                block[i] = stormSample % 241 == 0 ? 0.01 : 0.0;
+            rings.Write(block.data(), nullptr, 1200);
+            now += 25.0 / kMsPerDay;
+            boot += 25;
+            ctl.Calcer()->turn(now, boot);
+            Deliver();
+        }
+    }
+    qint64 stormSample = 0;
 
     // Hands the engine's records, blocks and input breaks to the control, in posting
     // order, and drops records and blocks of an older set-up, as the command table does.
@@ -835,3 +853,49 @@ TEST_F(EngineControlTest, ReferenceClickSwitchesARunningSearchAndASecondClickEnd
 }
 
 } // namespace
+
+// The end of the session in a storm of breaks that began before the measurement: every
+// line lies between the start and the stop and no time goes back; the storm's lines
+// sum it up at most every ten seconds, and its episode's last line, up to the stop,
+// stands before the line of the session's end.
+TEST_F(EngineControlTest, ASessionsEndInAStormFindsTheEpisodeWrittenBeforeIt)
+{
+    ctl.StartCalcer();
+    ctl.Calcer()->turn(now, boot);
+    Run(1000);
+    Storm(2000);
+    StartMeasurement();
+    const TDateTime start = now;
+    ctl.events().StartInputBreaks(start);
+    Storm(12000);
+    ctl.events().SpecialEvent(GetTextById(865), false, false);
+    const TDateTime sessionEnd = now;
+    // The stop waits for the engine's last turn.
+    Storm(50);
+    measuring = false;
+    const TDateTime stop = now;
+    ctl.events().FinishInputBreaks(stop);
+
+    const QString summed = GetTextById(1681).section('%', 0, 0);
+    QStringList lines;
+    for (int i = 0; i < running.lists().GetSmsCount(); ++i) {
+        const TSMS m = running.lists().GetSms(i);
+        lines << m.meldung;
+        EXPECT_GE(m.zeitpunkt, start) << m.meldung.toStdString();
+        EXPECT_LE(m.zeitpunkt, stop) << m.meldung.toStdString();
+        if (i > 0)
+            EXPECT_LE(running.lists().GetSms(i - 1).zeitpunkt, m.zeitpunkt) << m.meldung.toStdString();
+    }
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(summed + "1 ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(summed)) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], GetTextById(865));
+    EXPECT_EQ(running.lists().GetSms(2).zeitpunkt, sessionEnd);
+    // Every break of the measurement is counted, numbered on without a gap.
+    static const QRegularExpression numbers(QStringLiteral("^\\D+(\\d+)\\D+(\\d+)"));
+    const QRegularExpressionMatch first = numbers.match(lines[0]), second = numbers.match(lines[1]);
+    ASSERT_TRUE(first.hasMatch() && second.hasMatch());
+    EXPECT_EQ(second.captured(1).toInt(), first.captured(2).toInt() + 1);
+    EXPECT_EQ(second.captured(2).toInt(), ctl.events().InputBreaksInMeasurement());
+    EXPECT_NEAR(ctl.events().InputBreaksInMeasurement(), 12050 * 48 / 241, 3);
+}

@@ -559,3 +559,62 @@ TEST(InputBreakWatch, AValueInsideAStormHoldsTheLevelOfItsSamples)
     EXPECT_NEAR(stormDb, level(size_t(5.5 * 48000)), 0.1);
     EXPECT_LT(stormDb, cleanDb - 20.0);
 }
+
+// A break's time is that of its first sample, however the samples come: in device
+// buffers of 2048 frames to an engine that turns every 25 ms, or late and irregularly
+// under load; and its end lies its length after its beginning.
+TEST(InputBreakWatch, ABreaksTimeIsThatOfItsFirstSample)
+{
+    const TDateTime start = EncodeDateTime(2024, 5, 1, 12, 0, 0);
+    // A tone with 100-ms and 2-s dropouts beginning at these samples.
+    const std::vector<qint64> cuts{100003, 250017, 499999, 700411, 1000033, 1150000};
+    std::vector<double> signal = Tone(size_t(30) * 48000);
+    for (size_t i = 0; i < cuts.size(); ++i)
+        inputsignals::Hold(signal, size_t(cuts[i]), i % 2 == 0 ? 4800 : 96000, 0.0);
+    struct Case {
+        const char* name;
+        std::vector<qint64> turns; // ms between the engine's turns, over and over
+    } cases[] = {
+        {"turns every 25 ms", {25}},
+        {"turns late under load", {25, 90, 5, 140, 33, 1, 60, 210, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        Engine e(host);
+        e.calcer->HoldClock({start, start, e.boot});
+        e.Setup(start);
+        qint64 ms = 0, handed = 0;
+        // Each break's beginning, and where it ended.
+        std::vector<TDateTime> begun, ends;
+        for (size_t turn = 0; handed + 2048 <= qint64(signal.size()); ++turn) {
+            const qint64 wait = c.turns[turn % c.turns.size()];
+            ms += wait;
+            e.now = MsToTDateTime(TDateTimeToMs(e.now) + wait);
+            e.boot += wait;
+            // The device hands over each buffer once its last frame is recorded.
+            while ((handed + 2048) * 1000 <= ms * 48000 && handed + 2048 <= qint64(signal.size())) {
+                e.rings->Write(signal.data() + handed, nullptr, 2048);
+                handed += 2048;
+            }
+            e.Turn();
+            for (const InputBreakSpan& s : e.calcer->breaks().TakeSpans()) {
+                if (s.earlierEnded)
+                    ends.push_back(s.earlierEnd);
+                if (s.breaks == 1) { // began and ended between two looks
+                    begun.push_back(s.first);
+                    ends.push_back(AddSamples(s.first, s.samples));
+                }
+                if (s.running)
+                    begun.push_back(s.runningSince);
+            }
+        }
+        ASSERT_EQ(begun.size(), cuts.size());
+        ASSERT_EQ(ends.size(), cuts.size());
+        for (size_t i = 0; i < cuts.size(); ++i) {
+            const double expectedMs = double(cuts[i]) / 48.0;
+            EXPECT_NEAR(double(Ms(begun[i]) - Ms(start)), expectedMs, 3.0) << "break " << i;
+            EXPECT_NEAR(double(Ms(ends[i]) - Ms(begun[i])), i % 2 == 0 ? 100.0 : 2000.0, 1.0) << "break " << i;
+        }
+    }
+}
