@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -184,35 +185,67 @@ TEST_F(ProgramInputBreak, AnAutomaticStartOnADeadInputIsRefusedWithANoticeNaming
     EXPECT_TRUE(QDir(p.protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files).isEmpty());
 }
 
-// An automatic start on an input that runs and gives nothing but zeros: it measures,
-// and says so in a notice that names the input and in the protocol. Its silence is
-// the input's level, not a break: no sound was there for it to break.
-TEST_F(ProgramInputBreak, AnAutomaticStartOnASilentInputIsToldAndInTheProtocol)
+// An automatic start on an input that runs but stays below -100 dB full scale: it
+// measures, and says what it found in a notice that names the input and in the
+// protocol: no signal where the input gives nothing but zeros, otherwise the level it
+// found, in dB of the calibration (a quiet hall below a 24-bit interface's range at
+// 140 dB is no input without a signal). Neither is a break: no sound was there to break.
+TEST_F(ProgramInputBreak, AnAutomaticStartOnAQuietInputSaysWhatItFound)
 {
-    ASSERT_TRUE(p.valid());
-    const QString wav = QDir(p.home()).filePath("silence.wav");
-    ASSERT_TRUE(WriteMonoWav16(wav, std::vector<double>(48000, 0.0)));
-    p.setVirtualInput("wav:" + wav);
-    ASSERT_TRUE(p.prepareAutomaticMeasurement());
-    ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
-        return v.value("measuring").toBool() && v.value("notice").toObject().value("header").toString() == GetTextById(225);
-    }, 60000)) << BreakDump(p.view()).toStdString();
-    const QString text = p.view().value("notice").toObject().value("text").toString();
-    EXPECT_TRUE(text.startsWith(GetTextById(1168) + "\r\n\r\n")) << text.toStdString();
-    const QString named = text.mid((GetTextById(1168) + "\r\n\r\n").size());
-    EXPECT_FALSE(named.isEmpty());
-    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
-        return AnyContains(Messages(v), FormatText(GetTextById(1699), {named}));
-    })) << BreakDump(p.view()).toStdString();
-    EXPECT_TRUE(p.terminate());
-    TDaten d;
-    ASSERT_TRUE(LoadProtocol(d));
-    QStringList lines;
-    for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i)
-        lines << d.lists().GetSms(i).meldung;
-    EXPECT_TRUE(lines.contains(FormatText(GetTextById(1699), {named}))) << lines.join('\n').toStdString();
-    EXPECT_TRUE(BreakLines(d).isEmpty()) << lines.join('\n').toStdString();
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> write;
+        double calibration;
+        QString found;
+    };
+    const double tone = std::pow(10.0, -110.0 / 20.0);
+    const Case cases[] = {
+        {"nothing but zeros", [](const QString& path) { return WriteMonoWav16(path, std::vector<double>(48000, 0.0)); },
+         120.0, GetTextById(1707)},
+        {"a 24-bit tone at -113 dB full scale, calibrated at 140 dB",
+         [&](const QString& path) {
+             std::vector<double> v(48000);
+             for (size_t i = 0; i < v.size(); ++i)
+                 v[i] = tone * std::sin(2.0 * M_PI * 1000.0 * double(i) / 48000.0);
+             return WriteMonoWav24(path, v);
+         },
+         140.0, FormatText(GetTextById(1705), {"27.0", "-113.0"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramHarness h;
+        ASSERT_TRUE(h.valid());
+        const QString wav = QDir(h.home()).filePath("quiet.wav");
+        ASSERT_TRUE(c.write(wav));
+        h.setVirtualInput("wav:" + wav);
+        ASSERT_TRUE(h.prepareAutomaticMeasurement());
+        ASSERT_TRUE(h.plantCalibratedDefaults(c.calibration));
+        ASSERT_TRUE(h.start());
+        ASSERT_TRUE(h.waitForView([](const QJsonObject& v) {
+            return v.value("measuring").toBool() && v.value("notice").toObject().value("header").toString() == GetTextById(225);
+        }, 60000)) << BreakDump(h.view()).toStdString();
+        const QString text = h.view().value("notice").toObject().value("text").toString();
+        const QString head = GetTextById(1168) + "\r\n\r\n" + FormatText(GetTextById(1708), {c.found}) + "\r\n\r\n";
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+        const QString named = text.mid(head.size());
+        EXPECT_FALSE(named.isEmpty());
+        const QString line = FormatText(GetTextById(1699), {c.found, named});
+        ASSERT_TRUE(h.waitForView([&](const QJsonObject& v) { return AnyContains(Messages(v), line); }))
+            << BreakDump(h.view()).toStdString();
+        EXPECT_TRUE(h.terminate());
+        const QStringList made = QDir(h.protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files);
+        ASSERT_EQ(made.size(), 1);
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(QDir(h.protocolsFolder()).filePath(made[0]), TDatenFile::kLoadFull),
+                  TDatenFile::kLoadOk);
+        QStringList lines;
+        for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i)
+            lines << d.lists().GetSms(i).meldung;
+        EXPECT_TRUE(lines.contains(line)) << lines.join('\n').toStdString();
+        EXPECT_TRUE(BreakLines(d).isEmpty()) << lines.join('\n').toStdString();
+        if (HasFailure())
+            std::cerr << h.log().toStdString() << std::endl;
+    }
 }
 
 // A minute of 200 breaks a second, then the end of the session: the program ends
