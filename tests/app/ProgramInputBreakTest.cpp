@@ -109,6 +109,16 @@ QList<TSMS> BreakLines(const TDaten& d)
 
 QString Mic() { return GetTextById(1676); }
 
+// The one protocol the program's measurement left.
+bool LoadProtocolOf(ProgramHarness& h, TDaten& d)
+{
+    const QStringList made = QDir(h.protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files);
+    if (made.size() != 1)
+        return false;
+    return d.file().LoadFromFile(QDir(h.protocolsFolder()).filePath(made[0]), TDatenFile::kLoadFull)
+        == TDatenFile::kLoadOk;
+}
+
 class ProgramInputBreak : public ::testing::Test {
 protected:
     ProgramHarness p;
@@ -121,15 +131,7 @@ protected:
         if (HasFailure())
             std::cerr << p.log().toStdString() << std::endl;
     }
-    // The one protocol the measurement left.
-    bool LoadProtocol(TDaten& d)
-    {
-        const QStringList made = QDir(p.protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files);
-        if (made.size() != 1)
-            return false;
-        return d.file().LoadFromFile(QDir(p.protocolsFolder()).filePath(made[0]), TDatenFile::kLoadFull)
-            == TDatenFile::kLoadOk;
-    }
+    bool LoadProtocol(TDaten& d) { return LoadProtocolOf(p, d); }
 };
 
 } // namespace
@@ -233,11 +235,8 @@ TEST_F(ProgramInputBreak, AnAutomaticStartOnAQuietInputSaysWhatItFound)
         ASSERT_TRUE(h.waitForView([&](const QJsonObject& v) { return AnyContains(Messages(v), line); }))
             << BreakDump(h.view()).toStdString();
         EXPECT_TRUE(h.terminate());
-        const QStringList made = QDir(h.protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files);
-        ASSERT_EQ(made.size(), 1);
         TDaten d;
-        ASSERT_EQ(d.file().LoadFromFile(QDir(h.protocolsFolder()).filePath(made[0]), TDatenFile::kLoadFull),
-                  TDatenFile::kLoadOk);
+        ASSERT_TRUE(LoadProtocolOf(h, d));
         QStringList lines;
         for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i)
             lines << d.lists().GetSms(i).meldung;
@@ -251,7 +250,7 @@ TEST_F(ProgramInputBreak, AnAutomaticStartOnAQuietInputSaysWhatItFound)
 // A minute of 200 breaks a second, then the end of the session: the program ends
 // within its usual seconds, every storage interval of the measurement has its value,
 // and the protocol sums the storm up in a line every ten seconds, numbered on without
-// a gap and in time order, not in a line per break.
+// a gap and in time order, not in a line per break; the session's end comes last.
 TEST_F(ProgramInputBreak, AStormOfShortBreaksCostsNoValueAndEndsInAFewLines)
 {
     ASSERT_TRUE(p.valid());
@@ -298,20 +297,23 @@ TEST_F(ProgramInputBreak, AStormOfShortBreaksCostsNoValueAndEndsInAFewLines)
         EXPECT_TRUE(m.meldung.contains(Mic()));
     }
     EXPECT_GT(next - 1, int(seconds * 150)) << "every break is counted";
-    // In time order, the break lines among themselves and with the other messages;
-    // a break is read from the input a moment after it came (a device buffer and an
-    // engine turn), and a message written in that moment may stand before its line.
-    constexpr double kReadingDelayMs = 2000.0;
+    // In time order, the break lines among themselves and with the other messages,
+    // to the millisecond; the end of the session is the last line, with the storm's
+    // episode written whole before it.
+    const qint32 count = d.lists().GetSmsCount();
     for (int i = 1; i < breaks.size(); ++i)
         EXPECT_LE(breaks[i - 1].zeitpunkt, breaks[i].zeitpunkt) << "break line " << i;
-    for (qint32 i = 1; i < d.lists().GetSmsCount(); ++i)
-        EXPECT_LE(d.lists().GetSms(i - 1).zeitpunkt, d.lists().GetSms(i).zeitpunkt + kReadingDelayMs / 86400000.0)
+    for (qint32 i = 1; i < count; ++i)
+        EXPECT_LE(d.lists().GetSms(i - 1).zeitpunkt, d.lists().GetSms(i).zeitpunkt)
             << "in time order: " << DateTimeText(d.lists().GetSms(i - 1).zeitpunkt).toStdString() << "."
             << int(std::fmod(d.lists().GetSms(i - 1).zeitpunkt * 86400000.0, 1000.0)) << " "
             << d.lists().GetSms(i - 1).meldung.toStdString() << " / "
             << DateTimeText(d.lists().GetSms(i).zeitpunkt).toStdString() << "."
             << int(std::fmod(d.lists().GetSms(i).zeitpunkt * 86400000.0, 1000.0)) << " "
             << d.lists().GetSms(i).meldung.toStdString();
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(d.lists().GetSms(count - 1).meldung, GetTextById(865));
+    EXPECT_LE(breaks.back().zeitpunkt, d.lists().GetSms(count - 1).zeitpunkt);
 }
 
 // Two microphones: whatever the reference microphone's input does, silent throughout
@@ -342,11 +344,8 @@ TEST_F(ProgramInputBreak, TheReferenceMicrophonesInputIsNoBreakOfTheMeasurementM
         ASSERT_TRUE(two.start());
         ASSERT_TRUE(two.waitForBackedUpValues(12, 120000));
         EXPECT_TRUE(two.terminate());
-        const QStringList made = QDir(two.protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files);
-        ASSERT_EQ(made.size(), 1);
         TDaten d;
-        ASSERT_EQ(d.file().LoadFromFile(QDir(two.protocolsFolder()).filePath(made[0]), TDatenFile::kLoadFull),
-                  TDatenFile::kLoadOk);
+        ASSERT_TRUE(LoadProtocolOf(two, d));
         QStringList lines;
         for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i)
             lines << d.lists().GetSms(i).meldung;
