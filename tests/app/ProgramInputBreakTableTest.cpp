@@ -66,19 +66,6 @@ void AppendGaps(Input& in, int levelDb, std::mt19937& gen)
     Append(in.samples, v);
 }
 
-// The sound with its level moving from fromDb to toDb (relative to it) at 20 dB/s,
-// then held there, seconds long in all.
-std::vector<double> Ramp(const std::vector<double>& sound, double fromDb, double toDb)
-{
-    std::vector<double> v(sound.size());
-    const double rampSeconds = std::abs(toDb - fromDb) / 20.0;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const double t = std::min(1.0, double(i) / kSecond / rampSeconds);
-        v[i] = sound[i] * std::pow(10.0, (fromDb + t * (toDb - fromDb)) / 20.0);
-    }
-    return v;
-}
-
 std::vector<Input> Inputs()
 {
     std::mt19937 gen(906);
@@ -104,8 +91,8 @@ std::vector<Input> Inputs()
     Append(quiet16.samples, Square(20, -20, 6));
     Append(quiet16.samples, ClippedSine(20, -1, 6));
     Append(quiet16.samples, FadedThroughSilence(Generated(QStringLiteral("pink:-20"), 20), 1.0, 20.0, 3.0));
-    Append(quiet16.samples, Ramp(Generated(QStringLiteral("pink:-20"), 14), 0.0, -80.0));
-    Append(quiet16.samples, Ramp(Generated(QStringLiteral("pink:-100"), 10), 0.0, -10.0));
+    Append(quiet16.samples, Ramped(Generated(QStringLiteral("pink:-20"), 14), 0.0, -80.0, 20.0));
+    Append(quiet16.samples, Ramped(Generated(QStringLiteral("pink:-100"), 10), 0.0, -10.0, 20.0));
     Append(quiet16.samples, Generated(QStringLiteral("sine:20:-90"), 6));
     inputs.push_back(quiet16);
     Input quiet24{"quiet sound and fades, 24 bits", 24, {}, {}};

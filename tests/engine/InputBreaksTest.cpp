@@ -6,6 +6,7 @@
 #include "engine/SampleRings.h"
 #include "foundation/DateTime.h"
 #include "support/InputSignals.h"
+#include "support/WrittenBreaks.h"
 
 #include <gtest/gtest.h>
 
@@ -82,36 +83,9 @@ std::vector<double> Rumble16(double cornerHz, double rmsDb, double seconds)
     return v;
 }
 
-// A break the writer reported of input 1, in samples from the signal's start.
-struct Break {
-    qint64 start = 0;
-    qint64 length = -1; // -1: still running at the signal's end
-    InputBreaks::Held held = InputBreaks::Held::Silence;
-};
-
-// The breaks the writer reports of a signal on input 1, written in device buffers.
-std::vector<Break> BreaksIn(const std::vector<double>& signal)
-{
-    auto rings = std::make_unique<SampleRings>();
-    std::vector<Break> breaks;
-    for (size_t pos = 0; pos < signal.size(); pos += 4800) {
-        const qint32 n = qint32(std::min<size_t>(4800, signal.size() - pos));
-        const qint32 from = rings->WritePosition();
-        rings->Write(signal.data() + pos, nullptr, n);
-        for (const InputBreaks::Event& e : TakeAll(rings->breaks())) {
-            const qint64 at = qint64(pos) + SampleRings::Available(from, e.position);
-            if (e.kind == Kind::Begins)
-                breaks.push_back({at - e.samples + 1, -1, e.held});
-            else if (e.kind == Kind::Ends && !breaks.empty())
-                breaks.back().length = e.samples;
-        }
-    }
-    return breaks;
-}
-
 int BreaksOf(const std::vector<double>& signal)
 {
-    return int(BreaksIn(signal).size());
+    return int(WrittenBreaks(signal).size());
 }
 
 } // namespace
@@ -239,7 +213,7 @@ TEST(InputBreaks, WhatAFailingInputGivesIsNamedWithItsKindAndLength)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Break> breaks = BreaksIn(c.signal());
+        const std::vector<WrittenBreak> breaks = WrittenBreaks(c.signal());
         if (c.length < 0) {
             EXPECT_GT(breaks.size(), 100u);
             continue;
@@ -274,7 +248,7 @@ TEST(InputBreaks, EveryGapOfATenthOfASecondIsNamedAtEveryLevel)
                 cuts.push_back({at, gap});
             }
             SCOPED_TRACE(QStringLiteral("pink noise at %1 dB full scale, %2 bits").arg(level).arg(bits).toStdString());
-            const std::vector<Break> breaks = BreaksIn(v);
+            const std::vector<WrittenBreak> breaks = WrittenBreaks(v);
             ASSERT_EQ(breaks.size(), cuts.size());
             for (size_t i = 0; i < cuts.size(); ++i) {
                 EXPECT_EQ(breaks[i].held, Held::Silence);

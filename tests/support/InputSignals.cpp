@@ -79,6 +79,16 @@ std::vector<double> FadedThroughSilence(const std::vector<double>& sound, double
     return v;
 }
 
+std::vector<double> Ramped(std::vector<double> sound, double fromDb, double toDb, double dbPerSecond)
+{
+    const double seconds = std::abs(toDb - fromDb) / dbPerSecond;
+    for (size_t i = 0; i < sound.size(); ++i) {
+        const double t = seconds > 0.0 ? std::min(1.0, double(i) / kRate / seconds) : 1.0;
+        sound[i] *= std::pow(10.0, (fromDb + t * (toDb - fromDb)) / 20.0);
+    }
+    return sound;
+}
+
 std::vector<double> Square(double hz, double dbfs, double seconds)
 {
     const double top = std::pow(10.0, dbfs / 20.0);

@@ -33,6 +33,9 @@ void Hold(std::vector<double>& v, size_t at, size_t samples, double value);
 // fade goes down to 160 dB below the sound, below the last step of any converter.
 std::vector<double> FadedThroughSilence(const std::vector<double>& sound, double fadeAt, double dbPerSecond,
                                         double silentSeconds);
+// The sound with its level moving from fromDb to toDb (relative to it) at dbPerSecond
+// from its start, then held at toDb.
+std::vector<double> Ramped(std::vector<double> sound, double fromDb, double toDb, double dbPerSecond);
 // A square wave of that frequency whose flat tops lie at dBFS (its peak).
 std::vector<double> Square(double hz, double dbfs, double seconds);
 // A full-scale sine of that frequency clipped at dBFS.
