@@ -592,3 +592,50 @@ TEST(InputBreakWatch, ABreaksTimeIsThatOfItsFirstSample)
         }
     }
 }
+
+// What the main window takes from a time on: a break that ended before it is left out,
+// one across it counts from it; and the breaks the writer found no room for are counted
+// and handed on as breaks not told one by one, with none left running.
+TEST(InputBreakWatch, TheSpansHoldWhatLiesAfterTheirTimeAndWhatFoundNoRoom)
+{
+    InputBreaks breaks;
+    InputBreakWatch watch;
+    const TDateTime t0 = EncodeDateTime(2024, 5, 1, 12, 0, 0);
+    // A position's time: one sample after another from t0 on.
+    const auto at = [&](qint32 position) { return AddSamples(t0, position); };
+    std::vector<double> ring(SampleRings::kLength, 0.1);
+    const auto write = [&](qint32 from, qint32 count) {
+        breaks.Scan(ring.data(), nullptr, SampleRings::kLength, from, count);
+        bool notes = false;
+        return watch.Turn(breaks, from + count, at, notes);
+    };
+    // 0.1 s of silence from 1 s on, 0.2 s from 2 s on; the spans from 2.1 s on, as a
+    // measurement's start takes them (what was found before is not its).
+    std::fill(ring.begin() + 48000, ring.begin() + 52800, 0.0);
+    std::fill(ring.begin() + 96000, ring.begin() + 105600, 0.0);
+    write(0, 60000);
+    watch.Since(AddSamples(t0, 100800));
+    watch.TakeSpans();
+    write(60000, 86400);
+    QList<InputBreakSpan> spans = watch.TakeSpans();
+    ASSERT_EQ(spans.size(), 1);
+    EXPECT_EQ(spans[0].breaks, 1) << "the first ended before, the second counts from the start";
+    EXPECT_EQ(Ms(spans[0].first), Ms(AddSamples(t0, 100800)));
+    EXPECT_EQ(spans[0].samples, 4800);
+
+    // A storm written while the engine does not read: what found no room is counted.
+    for (qint32 i = 150000; i < 150000 + 48000 * 10; ++i)
+        ring[size_t(i)] = (i % 241 == 0) ? 0.1 : 0.0;
+    breaks.Scan(ring.data(), nullptr, SampleRings::kLength, 146400, 48000 * 11);
+    ASSERT_GT(breaks.Dropped(0), 0u);
+    bool notes = false;
+    watch.Turn(breaks, 146400 + 48000 * 11, at, notes);
+    EXPECT_TRUE(notes);
+    spans = watch.TakeSpans();
+    ASSERT_EQ(spans.size(), 1);
+    EXPECT_EQ(quint32(spans[0].dropped), breaks.Dropped(0));
+    EXPECT_EQ(spans[0].breaks + spans[0].dropped, qint32(breaks.Reported()) - 2);
+    EXPECT_FALSE(spans[0].running);
+    EXPECT_FALSE(watch.Silent(0));
+    EXPECT_EQ(watch.Count(0), breaks.Reported());
+}
