@@ -719,6 +719,7 @@ void TCalcer::CompleteStep()
     const double leqK = leqKSamples_ >= 1 ? leqKLatch_ / leqKSamples_ : 0.0;
     saveData_.leq = std::max(saveData_.leq, leq);
     saveData_.LeqK = std::max(saveData_.LeqK, leqK);
+    ++intervalSteps_;
 }
 
 void TCalcer::Defer(int code, qint32 arg, bool readyOnly)
@@ -941,6 +942,7 @@ void TCalcer::CloseInterval(bool stopping)
     if (intervalSamples_ > 0 && (leqSamplesTotal_ > 0 || stopping)) {
         StoreValue(stopping);
         intervalSamples_ = 0;
+        intervalSteps_ = 0;
     } else if (!stopping) {
         // Nothing measured in it: no value, never one of the sound before or after
         // it. Or not one step of this set-up is complete yet: its Leq and short Leq
@@ -970,9 +972,15 @@ void TCalcer::StoreValue(bool stopping)
     TSaveIT6& r = turnRecords_.back();
     r.TimeStamp = LocalOf(nextSaveTime_);
     // The unfinished interval of a stop ends with the measurement: its record never
-    // carries a time after the measurement's end.
-    if (stopping)
+    // carries a time after the measurement's end. Shorter than a step, it holds the
+    // Leq and short Leq the measurement ends with (none before its first step).
+    if (stopping) {
         r.TimeStamp = std::min(r.TimeStamp, ClockLocal());
+        if (intervalSteps_ == 0) {
+            r.leq = values_.leqEnergy;
+            r.LeqK = values_.leqKEnergy;
+        }
+    }
     AdvanceSaveTime();
     saveData_.Peak = 0.0;
     saveData_.LeqK = 0.0;
@@ -1067,6 +1075,7 @@ void TCalcer::SetupCalculation()
             saveIntervalSec_ = 1;
         InitFirstSaveTime(t);
         intervalSamples_ = 0;
+        intervalSteps_ = 0;
         SettleFilters(writePosSeen_);
         peakFaktorImpulse_ = std::exp(-1.0 / 12.0);
     }

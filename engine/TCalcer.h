@@ -305,6 +305,7 @@ private:
     std::vector<SampleClock::Report> lostReports_;
     // Measured samples in the running save interval, and the records the turn made.
     qint64 intervalSamples_ = 0;
+    qint32 intervalSteps_ = 0; // steps completed in it
     qint64 measuredInTurn_ = 0;
     std::vector<TSaveIT6> turnRecords_;
     // What the turns since the last set-up fed to the weighting filters: the ring of

@@ -134,6 +134,7 @@ void MainMenu::BuildPopups()
             action(Name(e.name))->setChecked(ClockModeForTag(e.tag) == mode);
         sync->setChecked(services_.settings().syncWebTime);
         sync->setEnabled(!MeasurementRunning.load());
+        ShowTimeSync();
     });
 
     popVol_ = new QMenu(&window_);
@@ -246,8 +247,14 @@ void MainMenu::SetCaptions()
         action(Name(e.name))->setText(MenuText(MainMenuCaption(e, language)));
     for (const PopupEntry& e : TimeModeEntries())
         action(Name(e.name))->setText(MenuText(GetTextById(e.textId)));
-    action(Name(kTimeSyncEntry))->setText(MenuText(GetTextById(kTimeSyncTextId)));
+    ShowTimeSync();
     ShowPeakHoldReset();
+}
+
+void MainMenu::ShowTimeSync()
+{
+    const bool failed = services_.settings().syncWebTime && services_.engineServices().timeSync().failed();
+    action(Name(kTimeSyncEntry))->setText(MenuText(GetTextById(failed ? kTimeSyncFailedTextId : kTimeSyncTextId)));
 }
 
 void MainMenu::ShowPeakHoldReset()

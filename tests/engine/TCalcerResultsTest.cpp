@@ -440,6 +440,32 @@ TEST(TCalcerResults, TheFirstRecordComesAfterTheFirstCompleteStep)
     }
 }
 
+// A stop shortly after a save time (no step complete since) stores the partial
+// interval with its own peak and the Leq and short Leq the measurement ends with: the
+// protocol's last value is never one without a level.
+TEST(TCalcerResults, AStopShorterThanAStepAfterASaveTimeEndsWithTheStandingLevels)
+{
+    FakeHost host;
+    host.korr = {100.0, 100.0, 100.0};
+    host.saveInterval = 1;
+    Engine e(host);
+    e.Setup(T(12, 0, 0));
+    e.FeedTimed(Constant(0.5, 2 * 48000));
+    ASSERT_EQ(e.layer.added.size(), 2u);
+    e.calcer->StopIt();
+    e.FeedTimed(Constant(0.25, 480)); // 10 ms
+    EXPECT_TRUE(StopAnswered());
+    ASSERT_EQ(e.layer.added.size(), 3u);
+    const TSaveIT6& r = e.layer.added.back();
+    EXPECT_EQ(Ms(r.TimeStamp), Ms(T(12, 0, 2, 10)));
+    // Its own samples' peak: the window of its first sample takes the one before it.
+    EXPECT_DOUBLE_EQ(r.Peak, 0.5 * 0.5 + 0.25 * 0.25);
+    const EngineValues v = e.Values();
+    EXPECT_GT(r.leq, 0.0);
+    EXPECT_EQ(r.leq, v.leqEnergy);
+    EXPECT_EQ(r.LeqK, v.leqKEnergy);
+}
+
 // A stop before the first complete step still answers at once: its record holds the
 // peak measured, and no Leq (not measured, never a level of 0 dB taken for one).
 TEST(TCalcerResults, AStopBeforeTheFirstStepStoresThePeakWithoutALeq)
