@@ -20,7 +20,6 @@
 
 using namespace enginetest;
 using Kind = InputBreaks::Kind;
-using Held = InputBreaks::Held;
 using inputsignals::Converted;
 
 namespace {
@@ -116,7 +115,7 @@ TEST(InputBreaks, SilenceIsABreakFromItsLengthOnAndEndsWithTheFirstSample)
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(events[0].kind, Kind::Begins);
         EXPECT_EQ(events[0].input, 0);
-        EXPECT_EQ(events[0].held, Held::Silence);
+        EXPECT_EQ(events[0].held, InputBreaks::Held::Silence);
         EXPECT_EQ(events[0].position, (c.lead + InputBreaks::kSilentRun - 1) % SampleRings::kLength);
         EXPECT_EQ(events[1].kind, Kind::Ends);
         EXPECT_EQ(events[1].position, (c.lead + c.zeros) % SampleRings::kLength);
@@ -195,20 +194,20 @@ TEST(InputBreaks, WhatAFailingInputGivesIsNamedWithItsKindAndLength)
     struct Case {
         const char* name;
         std::function<std::vector<double>()> signal;
-        Held held;
+        InputBreaks::Held held;
         qint64 length; // -1: more than 100 breaks
     } cases[] = {
         {"0.6 s of digital silence in a tone", [&] { return held(Converted("sine:1000:-30", 10, 16), 0.0, 28800); },
-         Held::Silence, 28800},
+         InputBreaks::Held::Silence, 28800},
         {"0.6 s of digital silence in quiet pink noise", [&] { return held(Converted("pink:-60", 10, 16), 0.0, 28800); },
-         Held::Silence, 28800},
+         InputBreaks::Held::Silence, 28800},
         {"0.6 s of one value in pink noise", [&] { return held(Converted("pink:-30", 10, 16), NAN, 28800); },
-         Held::Value, 28800},
+         InputBreaks::Held::Value, 28800},
         {"2 s at full scale in a tone", [&] { return held(Converted("sine:1000:-20", 10, 16), 1.0, 96000); },
-         Held::FullScale, 96000},
+         InputBreaks::Held::FullScale, 96000},
         {"2 s at full scale in pink noise, 24 bits", [&] { return held(Converted("pink:-20", 10, 24), 1.0, 96000); },
-         Held::FullScale, 96000},
-        {"zeros between single samples of music", [&] { return storm(Converted("pink:-20", 10, 16)); }, Held::Silence,
+         InputBreaks::Held::FullScale, 96000},
+        {"zeros between single samples of music", [&] { return storm(Converted("pink:-20", 10, 16)); }, InputBreaks::Held::Silence,
          -1},
     };
     for (const Case& c : cases) {
@@ -251,7 +250,7 @@ TEST(InputBreaks, EveryGapOfATenthOfASecondIsNamedAtEveryLevel)
             const std::vector<WrittenBreak> breaks = WrittenBreaks(v);
             ASSERT_EQ(breaks.size(), cuts.size());
             for (size_t i = 0; i < cuts.size(); ++i) {
-                EXPECT_EQ(breaks[i].held, Held::Silence);
+                EXPECT_EQ(breaks[i].held, InputBreaks::Held::Silence);
                 EXPECT_LE(breaks[i].start, cuts[i].first);
                 EXPECT_GE(breaks[i].start, cuts[i].first - InputBreaks::kSilentRun) << "cut " << i;
                 EXPECT_GE(breaks[i].length, cuts[i].second);
@@ -390,7 +389,7 @@ TEST(InputBreakWatch, TheEngineToldEachInputsBreaksWithTheirTimeLengthAndTurn)
     ASSERT_EQ(spans.size(), 1);
     EXPECT_EQ(spans[0].group, kMicBreaks);
     EXPECT_TRUE(spans[0].running);
-    EXPECT_EQ(spans[0].runningHeld, Held::Silence);
+    EXPECT_EQ(spans[0].runningHeld, InputBreaks::Held::Silence);
     EXPECT_EQ(spans[0].breaks, 0);
     // It began 1.025 s after the set-up; the clock runs with the samples, to the ms.
     EXPECT_NEAR(Ms(spans[0].runningSince) - Ms(start), 1025, 1);
