@@ -36,8 +36,9 @@ InputBreakWatch::TurnBreaks InputBreakWatch::Turn(InputBreaks& breaks, qint32 wr
 {
     newNotes = false;
     TurnBreaks turn;
+    // A break runs through the turn's samples: one told, or one that found no room.
     for (int i = 0; i < InputBreaks::kInputs; ++i)
-        turn.input[size_t(i)] = groups_[size_t(i)].running;
+        turn.input[size_t(i)] = groups_[size_t(i)].running || (droppedSeen_[size_t(i)] != 0 && breaks.Running(i));
     const qint32 available = SampleRings::Available(readPos_, writePos);
     InputBreaks::Event e;
     while (breaks.Peek(e)) {

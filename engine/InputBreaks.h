@@ -103,11 +103,10 @@ public:
     // Breaks reported since the rings were made, of every input (a held value counts
     // when it begins, told or not).
     quint64 Reported() const { return reported_.load(std::memory_order_acquire); }
-    // A break of a held value runs at the last sample scanned, on any input.
-    bool SilenceRunning() const
-    {
-        return running_[0].load(std::memory_order_acquire) || running_[1].load(std::memory_order_acquire);
-    }
+    // A break of a held value runs at the last sample scanned, on any input or on one
+    // (0 or 1), whether it was told or not.
+    bool SilenceRunning() const { return Running(0) || Running(1); }
+    bool Running(int input) const { return running_[size_t(input == 1 ? 1 : 0)].load(std::memory_order_acquire); }
 
 private:
     static constexpr quint32 kCapacity = 1024;
