@@ -417,18 +417,6 @@ bool PlantSet(ProgramHarness& p, bool saved)
     return p.flushSettings();
 }
 
-// The program on this tool's display (offscreen without one), in a language and layout.
-void OnTheDisplay(ProgramHarness& p, int language, int layout)
-{
-    const QString display = qEnvironmentVariable("DISPLAY");
-    if (!display.isEmpty()) {
-        p.environment().insert(QStringLiteral("DISPLAY"), display);
-        p.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    }
-    p.settings().writeInteger(QStringLiteral("Lang"), language);
-    p.settings().writeInteger(QStringLiteral("DisplayLayout"), layout);
-}
-
 bool ShotsIn(const QString& folder, int language, int layout)
 {
     const QString tag = QStringLiteral("%1-%2").arg(language == 1 ? "de" : "en", layout == 1 ? "dark" : "light");
@@ -444,7 +432,7 @@ bool ShotsIn(const QString& folder, int language, int layout)
             QDir().mkpath(QFileInfo(UserFolder(p)).path());
             WriteFileBytes(UserFolder(p), "a file where the user folder should be");
         }
-        OnTheDisplay(p, language, layout);
+        p.showOnDisplay(language, layout);
         p.environment().insert(QStringLiteral("ORBALEN_TEST_DIALOGS"), QStringLiteral("1"));
         p.flushSettings();
         const QString name = tag + (saved ? QStringLiteral("-saved") : QStringLiteral("-kept"));
@@ -490,7 +478,7 @@ bool HeldShotIn(const QString& folder, int language, int layout)
         return false;
     QDir().mkpath(QFileInfo(UserFolder(p)).path());
     WriteFileBytes(UserFolder(p), "a file where the user folder should be");
-    OnTheDisplay(p, language, layout);
+    p.showOnDisplay(language, layout);
     p.flushSettings();
     const QString held = GetTextByIdLang(1792, language).left(30);
     const bool told = p.start() && p.waitForView([&](const QJsonObject& v) {

@@ -132,7 +132,6 @@ void MainMenu::BuildPopups()
         const int mode = services_.settings().clockMode;
         for (const PopupEntry& e : TimeModeEntries())
             action(Name(e.name))->setChecked(ClockModeForTag(e.tag) == mode);
-        sync->setChecked(services_.settings().syncWebTime);
         sync->setEnabled(!MeasurementRunning.load());
         ShowTimeSync();
     });
@@ -253,8 +252,11 @@ void MainMenu::SetCaptions()
 
 void MainMenu::ShowTimeSync()
 {
-    const bool failed = services_.settings().syncWebTime && services_.engineServices().timeSync().failed();
-    action(Name(kTimeSyncEntry))->setText(MenuText(GetTextById(failed ? kTimeSyncFailedTextId : kTimeSyncTextId)));
+    const bool on = services_.settings().syncWebTime;
+    const bool failed = on && services_.engineServices().timeSync().failed();
+    QAction* sync = action(Name(kTimeSyncEntry));
+    sync->setText(MenuText(GetTextById(failed ? kTimeSyncFailedTextId : kTimeSyncTextId)));
+    sync->setChecked(on);
 }
 
 void MainMenu::ShowPeakHoldReset()
