@@ -86,6 +86,10 @@ void EngineControl::ReleaseClock()
 
 void EngineControl::StartCalcer()
 {
+    // Where the measurement's clock stood on the engine that is replaced.
+    std::optional<ClockReading> clockNow;
+    if (holding_ && core_.calcer)
+        clockNow = core_.calcer->ClockNow();
     StopCalcer();
     if (!rings_)
         return;
@@ -105,7 +109,7 @@ void EngineControl::StartCalcer()
         // A new engine goes on with the measurement's clock: its start and the time
         // since boot give the time the old one would have read.
         if (holding_)
-            core_.calcer->HoldClock(heldStart_);
+            core_.calcer->HoldClock(heldStart_, clockNow);
         if (threadsEnabled_)
             core_.calcer->Start();
     } catch (const std::exception& e) {

@@ -159,14 +159,14 @@ void TCalcer::NewOffset(qint32 timeOffsetMs)
     timeOffsetLatch_.exchange(timeOffsetMs);
 }
 
-void TCalcer::HoldClock(const ClockReading& start)
+void TCalcer::HoldClock(const ClockReading& start, const std::optional<ClockReading>& from)
 {
     // Held first: from here on no turn publishes the system clock's time.
     clockHeld_.store(true);
     {
         std::lock_guard<std::mutex> lock(holdLock_);
         holdStart_ = start;
-        published_ = start;
+        published_ = from.value_or(start);
     }
     holdPending_.store(true);
 }

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class ICalcerHost;
@@ -102,7 +103,9 @@ public:
     // passed, and records, blocks, maxima and the times of input breaks never go
     // back. Set-ups while it is held go on with it. Released, the engine follows the
     // corrected system clock again (its offset included).
-    void HoldClock(const ClockReading& start);
+    // Until its first turn the engine's time is from (an engine that replaces another
+    // in a measurement goes on where that one stood), or start.
+    void HoldClock(const ClockReading& start, const std::optional<ClockReading>& from = std::nullopt);
     void ReleaseClock();
     bool ClockHeld() const { return clockHeld_.load(); }
     // The engine's time at its last turn (any thread): while held the measured time,

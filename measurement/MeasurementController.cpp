@@ -21,6 +21,7 @@
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
 #include "foundation/MainCommands.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/RegulationValues.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
@@ -46,6 +47,9 @@ constexpr int kTextPeakAveraging = 1213;
 constexpr int kTextCannotSetUp = 1218;
 constexpr int kTextHoldRefused = 1407;
 constexpr int kTextLevelTooLow = 1168;
+constexpr int kTextLevelCalibrated = 1705; // "a level of only %s dB (%s dB full scale)"
+constexpr int kTextLevelFullScale = 1706;  // "a level of only %s dB full scale"
+constexpr int kTextNoSignal = 1707;        // "no signal (digital silence)"
 constexpr int kTextNoInputChosen = 1671;
 constexpr int kTextDeadInput = 1670;
 constexpr int kTextDeadInputHeader = 6;
@@ -145,16 +149,35 @@ MeasurementOptions MeasurementController::Options() const
     return {protocol_.CurrentRegulation(), settings_.MeasurementValues()};
 }
 
-bool MeasurementController::InputAudible() const
+double MeasurementController::InputRms() const
 {
     const TVuThread* vu = engine_.VuThread();
     if (!vu)
-        return false;
+        return 0.0;
     double peak1 = 0, peak2 = 0, rms1 = 0, rms2 = 0;
     vu->getLevels(peak1, peak2, rms1, rms2);
     // The measurement microphone is the channel the reference does not use.
-    const double rms = IsRefRechts(services_.audioDevice().inputChannels()) ? rms1 : rms2;
+    return IsRefRechts(services_.audioDevice().inputChannels()) ? rms1 : rms2;
+}
+
+bool MeasurementController::InputAudible() const
+{
+    const double rms = InputRms();
     return rms > 0 && 20.0 * std::log10(rms) > -100.0;
+}
+
+QString MeasurementController::InputLevelText() const
+{
+    const double rms = InputRms();
+    if (!(rms > 0))
+        return GetTextById(kTextNoSignal);
+    const FormatSettings format = LanguageFormatSettings(CurrentLanguage());
+    const double dbfs = 20.0 * std::log10(rms);
+    const TDaten* d = engine_.DefaultData();
+    if (d && d->calibration().IsValidCal())
+        return FormatText(GetTextById(kTextLevelCalibrated),
+                          {FormatFixed(d->calibration().GetCalVal() + dbfs, 1, format), FormatFixed(dbfs, 1, format)});
+    return FormatText(GetTextById(kTextLevelFullScale), {FormatFixed(dbfs, 1, format)});
 }
 
 QString MeasurementController::StoredInputName() const

@@ -57,6 +57,10 @@ public:
     // The level of the measurement input is above -100 dB full scale on the level
     // meter (false without one).
     bool InputAudible() const;
+    // What the level meter finds at the measurement input, in words: no signal when
+    // it carries nothing but zeros, otherwise its level in dB full scale and, where
+    // the default data hold a calibration, in dB of it.
+    QString InputLevelText() const;
     // The input the audio set-up names ("ALSA: <device>", the JACK channel, ...).
     QString StoredInputName() const;
     // Returns whether the measurement runs afterwards.
@@ -68,6 +72,8 @@ public:
     bool StopMessung(int mode);
 
 private:
+    // The RMS of the measurement input on the level meter (full scale 1.0); 0 without one.
+    double InputRms() const;
     bool Start(bool autoStart);
     MeasurementOptions Options() const;
     void ShowHeadroomError(bool leqMonitored);

@@ -35,7 +35,8 @@ constexpr int kRunnerGotIt = 1126;
 constexpr int kRunnerDeadInput = 1670;
 constexpr int kRunnerLevelTooLow = 1168;
 constexpr int kRunnerStartHeader = 225;
-constexpr int kRunnerAutoStartSilent = 1699;
+constexpr int kRunnerAutoStartLow = 1699; // "Automatic start: %s at the audio input: %s"
+constexpr int kRunnerFound = 1708;       // "Found at the input: %s"
 // How often and how long the level after an automatic start is looked at: an input
 // that delivers nothing for as long is the lost-device watch's.
 constexpr int kAutoStartLookMs = 250;
@@ -144,9 +145,14 @@ void MeasurementRunner::LookAtAutoStartLevel()
     autoStartLevel_.stop();
     if (measurement().InputAudible())
         return;
+    // What was found, as a level where there is one: a quiet hall below the input's
+    // range is not an input without a signal.
     const QString input = measurement().StoredInputName();
-    engine_.events().SpecialEvent(FormatText(GetTextById(kRunnerAutoStartSilent), {input}), true, false);
-    program_.dialogs.Notify(GetTextById(kRunnerLevelTooLow) + QStringLiteral("\r\n\r\n") + input, kRunnerStartHeader);
+    const QString found = measurement().InputLevelText();
+    engine_.events().SpecialEvent(FormatText(GetTextById(kRunnerAutoStartLow), {found, input}), true, false);
+    program_.dialogs.Notify(GetTextById(kRunnerLevelTooLow) + QStringLiteral("\r\n\r\n")
+                                + FormatText(GetTextById(kRunnerFound), {found}) + QStringLiteral("\r\n\r\n") + input,
+                            kRunnerStartHeader);
 }
 
 void MeasurementRunner::StopMessung(int mode)

@@ -474,7 +474,8 @@ TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
             n += d.lists().GetSms(i).meldung == notice ? 1 : 0;
         return n;
     };
-    EXPECT_EQ(told(*services.protocolServices().runningData()), 1);
+    // Written once the engine has read the input up to its time.
+    EXPECT_TRUE(waitUntil([&] { return told(*services.protocolServices().runningData()) == 1; }));
     EXPECT_EQ(services.engineServices().engine().events().EventLines().filter(notice).size(), 1);
     // Later messages do not repeat it.
     ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetSmsCount() >= 2; })) << "no limit event";
@@ -487,6 +488,6 @@ TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
 
     // The next measurement tells it again, once.
     ASSERT_TRUE(services.measurementRun().StartDinMessung());
-    EXPECT_EQ(told(*services.protocolServices().runningData()), 1);
+    EXPECT_TRUE(waitUntil([&] { return told(*services.protocolServices().runningData()) == 1; }));
     services.measurementRun().StopMessung(1);
 }
