@@ -257,6 +257,11 @@ public:
         steps_.add("RunAudioDialog");
         parts_.RunAudioDialog();
     }
+    QString RunAudioDialogUnattended(int seconds) override
+    {
+        steps_.add("RunAudioDialogUnattended");
+        return parts_.RunAudioDialogUnattended(seconds);
+    }
     bool IsSecondInputUsable() const override
     {
         steps_.add("IsSecondInputUsable");
@@ -372,15 +377,20 @@ public:
         steps_.add("ResetStatusMessung");
         parts_.ResetStatusMessung();
     }
-    void MessungStarten(bool autoStart) override
+    void StartAutomatically(const QString& note) override
     {
-        steps_.add("MessungStarten");
-        parts_.MessungStarten(autoStart);
+        steps_.add("StartAutomatically");
+        parts_.StartAutomatically(note);
     }
     void StopMessung(int mode) override
     {
         steps_.add("StopMessung");
         parts_.StopMessung(mode);
+    }
+    void InputLost() override
+    {
+        steps_.add("InputLost");
+        parts_.InputLost();
     }
     void FinishMeasurement(int mode, const QString& password) override
     {

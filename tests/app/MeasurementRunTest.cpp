@@ -114,7 +114,7 @@ protected:
         AppServices& services = program->services();
         ASSERT_TRUE(services.measurementRun().StartDinMessung());
         EXPECT_EQ(preStartSeen->shown, 1);
-        EXPECT_EQ(program->mode().statusMessung, 2);
+        EXPECT_EQ(program->StatusMessung(), 2);
         EXPECT_EQ(program->store().readBool("Laeuft"), true);
         ASSERT_TRUE(services.protocolServices().runningData()->techTexts().GetSaveName().startsWith(protocols()))
             << services.protocolServices().runningData()->techTexts().GetSaveName().toStdString();
@@ -186,7 +186,6 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
         return;
     IniRegistryStore& store = program->store();
     AppServices& services = program->services();
-    const MeasuringMode& mode = program->mode();
     const QString protocol = services.protocolServices().runningData()->techTexts().GetSaveName();
 
     // Stored values arrive while measuring, the peak limit starts a recording.
@@ -209,7 +208,7 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
         return;
     EXPECT_EQ(store.readInteger("Messung"), 0); // finished: nothing for a crash restore
     EXPECT_EQ(store.readBool("Laeuft"), false);
-    EXPECT_EQ(mode.statusMessung, 0);
+    EXPECT_EQ(program->StatusMessung(), 0);
 
     // The recording is written once its thread has finished.
     const QString wav = QFileInfo(protocol).path() + "/" + QFileInfo(protocol).completeBaseName() + "_REC_1.WAV";

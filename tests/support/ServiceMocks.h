@@ -77,6 +77,7 @@ public:
     MOCK_METHOD(void, CreateDeviceLayer, (), (override));
     MOCK_METHOD(bool, StoredInputUsable, (), (override));
     MOCK_METHOD(void, RunAudioDialog, (), (override));
+    MOCK_METHOD(QString, RunAudioDialogUnattended, (int seconds), (override));
     MOCK_METHOD(bool, IsSecondInputUsable, (), (const, override));
     MOCK_METHOD(int, InputAssignment, (), (const, override));
     MOCK_METHOD(void, ChangeMicCount, (bool wasSetUp, bool twoMics), (override));
@@ -104,8 +105,9 @@ public:
 class MockMeasurementRun : public IMeasurementRun {
 public:
     MOCK_METHOD(void, ResetStatusMessung, (), (override));
-    MOCK_METHOD(void, MessungStarten, (bool autoStart), (override));
+    MOCK_METHOD(void, StartAutomatically, (const QString& note), (override));
     MOCK_METHOD(void, StopMessung, (int mode), (override));
+    MOCK_METHOD(void, InputLost, (), (override));
     MOCK_METHOD(void, FinishMeasurement, (int mode, const QString& password), (override));
     MOCK_METHOD(void, EvaluateStatus, (), (override));
     MOCK_METHOD(void, ReevaluateStatus, (), (override));
