@@ -13,6 +13,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TSaveIT6.h"
+#include "support/BreakLines.h"
 #include "support/ProgramHarness.h"
 #include "support/ToneWav.h"
 
@@ -94,30 +95,7 @@ QString StormLoop(const QString& folder, int seconds)
 }
 
 // The protocol's messages that tell of breaks of the input, in either form.
-QList<TSMS> BreakLines(const TDaten& d)
-{
-    const QString single = GetTextById(1690).section('%', 0, 0);
-    const QString summed = GetTextById(1681).section('%', 0, 0);
-    QList<TSMS> lines;
-    for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i) {
-        const TSMS m = d.lists().GetSms(i);
-        if (m.meldung.startsWith(single) || m.meldung.startsWith(summed))
-            lines << m;
-    }
-    return lines;
-}
-
 QString Mic() { return GetTextById(1676); }
-
-// The one protocol the program's measurement left.
-bool LoadProtocolOf(ProgramHarness& h, TDaten& d)
-{
-    const QStringList made = QDir(h.protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files);
-    if (made.size() != 1)
-        return false;
-    return d.file().LoadFromFile(QDir(h.protocolsFolder()).filePath(made[0]), TDatenFile::kLoadFull)
-        == TDatenFile::kLoadOk;
-}
 
 class ProgramInputBreak : public ::testing::Test {
 protected:
@@ -131,7 +109,7 @@ protected:
         if (HasFailure())
             std::cerr << p.log().toStdString() << std::endl;
     }
-    bool LoadProtocol(TDaten& d) { return LoadProtocolOf(p, d); }
+    bool LoadProtocol(TDaten& d) { return p.loadProtocol(d); }
 };
 
 } // namespace
@@ -236,7 +214,7 @@ TEST_F(ProgramInputBreak, AnAutomaticStartOnAQuietInputSaysWhatItFound)
             << BreakDump(h.view()).toStdString();
         EXPECT_TRUE(h.terminate());
         TDaten d;
-        ASSERT_TRUE(LoadProtocolOf(h, d));
+        ASSERT_TRUE(h.loadProtocol(d));
         QStringList lines;
         for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i)
             lines << d.lists().GetSms(i).meldung;
@@ -349,7 +327,7 @@ TEST_F(ProgramInputBreak, TheReferenceMicrophonesInputIsNoBreakOfTheMeasurementM
         ASSERT_TRUE(two.waitForBackedUpValues(12, 120000));
         EXPECT_TRUE(two.terminate());
         TDaten d;
-        ASSERT_TRUE(LoadProtocolOf(two, d));
+        ASSERT_TRUE(two.loadProtocol(d));
         QStringList lines;
         for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i)
             lines << d.lists().GetSms(i).meldung;

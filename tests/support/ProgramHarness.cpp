@@ -425,6 +425,14 @@ bool ProgramHarness::startByHand()
     return false;
 }
 
+bool ProgramHarness::loadProtocol(TDaten& d) const
+{
+    const QStringList made = QDir(protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files);
+    if (made.size() != 1)
+        return false;
+    return d.file().LoadFromFile(QDir(protocolsFolder()).filePath(made[0]), TDatenFile::kLoadFull) == TDatenFile::kLoadOk;
+}
+
 bool ProgramHarness::terminate(int guardMs)
 {
     if (!running())
