@@ -327,29 +327,28 @@ void EngineRecords::UpdateMaxValuesMemo()
     emit core_.status.repaintLimitsPanel();
 }
 
-void EngineRecords::PrepareMeasurementData(const QString& baseName, int decimals, const QString& backupFolder,
-                                           const QString& defaultFile)
+bool EngineRecords::PrepareMeasurementData(const QString& baseName, int decimals, const QString& defaultFile)
 {
     if (baseName.isEmpty() || !core_.running || !core_.defaults)
-        return;
+        return false;
     live_.ResetVuPeakLatch();
     core_.running->run().SetLEQmax(0.0, 0.0);
     core_.running->run().SetLEQKmax(0.0, 0.0);
     core_.running->run().SetPeakMax(0.0, 0.0);
     core_.running->SetDaten(*core_.defaults);
+    // The lists start empty: the header came with its counters.
+    core_.running->lists().ClearWerte();
+    core_.running->lists().ClearBlock();
+    core_.running->lists().ClearSms();
     live_.ResetMaxLeqDisplay();
     core_.view.run.CloseKorrTextEditor();
-    core_.view.run.RegMarkMeasuring();
     core_.running->limits().SetNKS(decimals);
     core_.defaults->limits().SetNKS(decimals);
     emit core_.status.updateBigValueFont();
-    if (!core_.running->backup().StartMessung(backupFolder)) {
-        qWarning().noquote() << "the backup set could not be started in" << backupFolder;
-        core_.view.run.BackupStartFailed(backupFolder);
-    }
     core_.defaults->techTexts().SetSaveName(defaultFile);
     if (core_.display)
         core_.running->CopyTo(*core_.display);
+    return true;
 }
 
 void EngineRecords::ApplyRegulationToData()

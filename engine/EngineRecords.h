@@ -40,10 +40,10 @@ public:
     void AddBlockSummary(qint32 index);
     void UpdateMaxValuesMemo();
     // At a measurement start, only for a non-empty protocol name: the running
-    // measurement takes the default data's header and starts its backup set in
-    // backupFolder; the default data's save name returns to defaultFile.
-    void PrepareMeasurementData(const QString& baseName, int decimals, const QString& backupFolder,
-                                const QString& defaultFile);
+    // measurement takes the default data's header with empty lists (its backup set
+    // is the protocol's to start); the default data's save name returns to
+    // defaultFile. False when there was nothing to prepare.
+    bool PrepareMeasurementData(const QString& baseName, int decimals, const QString& defaultFile);
     void ApplyRegulationToData();
     // At the measurement start: the record counter, the clip latches and the level
     // meter's clip counter from zero.

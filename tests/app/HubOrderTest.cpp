@@ -37,7 +37,7 @@ namespace {
 // calibration.
 const QStringList kStartUp = {
     "WatchSettingsSaves", "CreateLightStore", "InitAudioOut", "ResetInfoPanel", "ScaleToDpi", "BuildTrayIcons",
-    "OnlyOlderSettingsExist", "ClearWebMirrorCounters", "CreateSyncObjects",
+    "OnlyOlderSettingsExist", "ClearWebMirrorCounters",
     "AllocateSampleRings", "CreateDisplayCopy", "InitDeviceState", "SetReminderDefaults",
     "CreateRegulationStore", "CreateLocationList", "ReadFirstSettings", "ResetStatusMessung", "CreateDeviceLayer",
     "SetEngineThreadsEnabled", "StartVuThread", "StartCalcer", "SetModeCaption", "CreateDefaultData", "CreateIpList",

@@ -133,7 +133,7 @@ protected:
         ctl.Calcer()->turn(now, boot); // set-up
         defaults.run().SetStartTime(now);
         defaults.techTexts().SetSaveName(dir.filePath("Event.OBM"));
-        ctl.records().PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
+        ctl.records().PrepareMeasurementData("Event", 0, dir.filePath("Default.obm"));
         ctl.records().ResetRecordLatches();
         ctl.events().ResetStatusLatches();
         measuring = true;
@@ -425,17 +425,28 @@ TEST_F(EngineControlTest, AWindowHeldForAMinuteTakesEveryRecordMadeMeanwhile)
     EXPECT_EQ(werte->Dropped(), 0);
 }
 
-TEST_F(EngineControlTest, PreparedMeasurementTakesTheHeaderAndStartsTheBackupSet)
+// The running measurement takes the default data's header with empty lists; its
+// backup set is the protocol's to start, not the engine's.
+TEST_F(EngineControlTest, PreparedMeasurementTakesTheHeaderWithEmptyLists)
 {
     defaults.eventTexts().SetVeranstaltung("Open Air");
     running.run().SetLEQmax(90.0, now);
+    TSaveIT6 earlier;
+    earlier.id = 7;
+    running.lists().AddWert(earlier);
+    running.lists().AddSms("an earlier measurement's line");
+    running.lists().AddBlock(TBlockDaten7());
     StartMeasurement();
+    EXPECT_EQ(running.lists().GetWerteAnzahl(), 0);
+    EXPECT_EQ(running.lists().GetSmsCount(), 0);
+    EXPECT_EQ(running.lists().GetNumBlocks(), 0);
+    EXPECT_EQ(display.lists().GetWerteAnzahl(), 0);
     EXPECT_EQ(running.eventTexts().GetVeranstaltung(), "Open Air");
     EXPECT_EQ(display.eventTexts().GetVeranstaltung(), "Open Air");
     EXPECT_EQ(running.run().GetMaxData().maxLeqVal, 0.0);
     EXPECT_EQ(running.techTexts().GetSaveName(), dir.filePath("Event.OBM"));
     EXPECT_EQ(defaults.techTexts().GetSaveName(), dir.filePath("Default.obm"));
-    EXPECT_TRUE(QFile::exists(dir.filePath("DatenBackup1.obb")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("DatenBackup1.obb")));
 }
 
 TEST_F(EngineControlTest, RecordsAreNotStoredWhileIdle)
@@ -687,7 +698,7 @@ TEST_F(EngineControlTest, RecordsAndBlocksOfTheSetUpBeforeTheStartAreDropped)
     const TDateTime start = now;
     defaults.run().SetStartTime(start);
     defaults.techTexts().SetSaveName(dir.filePath("Event.OBM"));
-    ctl.records().PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
+    ctl.records().PrepareMeasurementData("Event", 0, dir.filePath("Default.obm"));
     ctl.records().ResetRecordLatches();
     ctl.ResetCalculation();
     ctl.records().MarkMeasurementStarted("Event", start);
