@@ -47,7 +47,7 @@ const QStringList kStartUp = {
     "RepaintTopAndMiddleAreas", "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt",
     "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
     "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar",
-    "HasBackupsToArchive", "LoadSettings", "WorkArea", "SetCurrentInputAssignment", "GraphExists",
+    "HasCrashedSets", "LoadSettings", "WorkArea", "SetCurrentInputAssignment", "GraphExists",
     "GraphSettingsRead", "AsioDrivers", "ApplyMenuAndFullScreen", "SendInputAssignment", "CheckCorrectionsAtStart",
     "ShowKorrText", "StoredInputUsable", "InputAssignment", "ChangeMicCount", "PrepareLevelMeter", "CheckCalData",
     "PrepareDisplayData", "EnableGraphTimer", "RepaintStatusLine", "SetLevel", "ShowReminders",
@@ -63,7 +63,7 @@ const QStringList kStart = {
     "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar",
     "ShowPreStartDialog", "RunHeadroomCheck", "StartConfirmed", "EnterMeasuringState",
     "AddressList", "BeginMeasuringHold", "MeasuringEntered", "CalibrationCheckedAtStart",
-    "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "SetStatusInfo",
+    "CloseKorrTextEditor", "UpdateBigValueFont", "SetStatusInfo",
     "SetStatusInfo", "ShowNewestMessage", "StartEnded",
 };
 
