@@ -398,13 +398,7 @@ bool PlantSet(ProgramHarness& p, bool saved)
     if (!m.backup().StartMessung(p.dataFolder()))
         return false;
     for (int i = 0; i < 30; ++i) {
-        TSaveIT6 w;
-        w.id = i + 1;
-        w.TimeStamp = start + (i + 1) / 86400.0;
-        w.leq = 95 + i % 4;
-        w.LeqK = 97 + i % 3;
-        w.Peak = 120 + i % 5;
-        m.lists().AddWert(w);
+        m.lists().AddWert(PlantedValue(i, start));
         m.backup().SecSave(true);
     }
     if (saved) {

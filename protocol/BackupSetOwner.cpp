@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kTextUserFolderFull = 1790;
 constexpr int kTextUserFolderUnwritable = 1791;
+constexpr int kTextDataFolderUnwritable = 1579;
 
 // Room an archive needs beyond its files: the folder and the file system's own.
 constexpr qint64 kArchiveRoom = 1024 * 1024;
@@ -226,6 +227,10 @@ QString BackupSetOwner::archiveSet(const QString& setPrefix, QString* why)
 
 QString BackupSetOwner::ArchiveFailure(const QString& setPrefix) const
 {
+    // A set cannot leave a folder that takes no change (a file system remounted
+    // read-only, a folder left to another owner), whatever room the user folder has.
+    if (!basisPfad_.isEmpty() && (!QFileInfo(basisPfad_).isWritable() || QStorageInfo(basisPfad_).isReadOnly()))
+        return FormatText(GetTextById(kTextDataFolderUnwritable), {QDir::toNativeSeparators(basisPfad_)});
     // The nearest entry that exists on the way to the user folder tells why: a file
     // standing there, a file system that takes no writes, or too little room for
     // the set.

@@ -1,6 +1,7 @@
 #include "foundation/BackupFiles.h"
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
+#include "support/BackupRecords.h"
 #include "support/UnprivilegedRun.h"
 #include "support/TestFiles.h"
 
@@ -66,21 +67,6 @@ QList<TBlockDaten7> blocksIn(const QByteArray& b)
     QList<TBlockDaten7> out;
     LeReader in(b);
     EXPECT_TRUE(TDatenFile::ReadBlocks(in, static_cast<qint32>(b.size() / TBlockDaten7::kSize), out));
-    return out;
-}
-
-QList<TSMS> messagesIn(const QByteArray& b)
-{
-    QList<TSMS> out;
-    LeReader in(b);
-    while (in.remaining() > 0) {
-        TSMS m;
-        if (!TDatenFile::ReadMessage(in, m)) {
-            ADD_FAILURE() << "a message cut short at " << in.pos();
-            break;
-        }
-        out << m;
-    }
     return out;
 }
 
@@ -198,7 +184,7 @@ TEST_F(BackupSet, EventMessagesAreBackedUpAsTheyAreWritten)
     const TSMS start{kT0, QStringLiteral("System did not agree to stay awake")};
     d.lists().AddSmsAt(start.meldung, start.zeitpunkt);
     EXPECT_TRUE(d.backup().SecSave(false));
-    EXPECT_EQ(messagesIn(file(BackupMessageName(1))), QList<TSMS>({start}));
+    EXPECT_EQ(MessagesIn(file(BackupMessageName(1))), QList<TSMS>({start}));
     EXPECT_FALSE(QFileInfo::exists(path(BackupMessageName(2))));
     EXPECT_TRUE(d.backup().SecSave(false)); // the other file catches up
     EXPECT_EQ(file(BackupMessageName(2)), file(BackupMessageName(1)));
@@ -211,7 +197,7 @@ TEST_F(BackupSet, EventMessagesAreBackedUpAsTheyAreWritten)
     EXPECT_TRUE(d.backup().SecSave(true));
     const QByteArray after = file(BackupMessageName(1));
     EXPECT_EQ(after.left(before.size()), before);
-    EXPECT_EQ(messagesIn(after), QList<TSMS>({start, exceeded}));
+    EXPECT_EQ(MessagesIn(after), QList<TSMS>({start, exceeded}));
     // In the protocol's own form: the protocol's message section is the same bytes.
     QByteArray section;
     LeWriter out(section);
@@ -386,7 +372,7 @@ TEST_F(BackupSet, AStartFileThatCouldNotBeWrittenIsWrittenLater)
             EXPECT_EQ(file(BackupHeaderName(n)).mid(368, 16), d.backup().MeasurementId());
             EXPECT_EQ(headerIn(file(BackupHeaderName(n))).start, kT0);
             EXPECT_EQ(valuesIn(file(BackupValueName(n))).size(), 3);
-            EXPECT_EQ(messagesIn(file(BackupMessageName(n))).size(), 1);
+            EXPECT_EQ(MessagesIn(file(BackupMessageName(n))).size(), 1);
         }
         EXPECT_EQ(BackupSetId(dir.path()), d.backup().MeasurementId());
     }
@@ -451,7 +437,7 @@ TEST_F(BackupSet, ProtocolRebuiltFromTheSetEqualsTheSavedOne)
         rebuilt.lists().AddWert(w);
     for (const TBlockDaten7& k : blocksIn(newest(BackupBlockName(1), BackupBlockName(2))))
         rebuilt.lists().AddBlock(k);
-    for (const TSMS& m : messagesIn(newest(BackupMessageName(1), BackupMessageName(2))))
+    for (const TSMS& m : MessagesIn(newest(BackupMessageName(1), BackupMessageName(2))))
         rebuilt.lists().AddSmsAt(m.meldung, m.zeitpunkt);
 
     TDaten saved;
