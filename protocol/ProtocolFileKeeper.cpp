@@ -471,14 +471,16 @@ void ProtocolFileKeeper::tellOrLog(const QString& text, int headerId)
 
 void ProtocolFileKeeper::StartSpaceWatch(bool alreadyShown, bool automaticStart)
 {
-    tellKeptSets();
-    tellBackupStart();
-    if (automaticStart)
-        tellWaitingArchives();
     lowFolders_.clear();
     if (alreadyShown && runningData_ && !runningData_->techTexts().GetSaveName().isEmpty())
         lowFolders_ << QFileInfo(runningData_->techTexts().GetSaveName()).absolutePath();
     WatchFreeSpace();
+    // After the free space: the notice that stays in view is about this measurement's
+    // own crash record and the crashed ones'.
+    tellKeptSets();
+    tellBackupStart();
+    if (automaticStart)
+        tellWaitingArchives();
 }
 
 void ProtocolFileKeeper::WatchFreeSpace()

@@ -157,7 +157,9 @@ public:
     // The crash-recovery backup after new stored records, blocks or event messages:
     // copies the two Leq values into the running measurement and brings the backup
     // set up to date with everything stored so far. The free space is looked at once
-    // more than saveIntervalSec whole seconds have passed since it was last. True
+    // more than saveIntervalSec whole seconds have passed since it was last, and a set
+    // a crashed one kept from the backup folder is started there once it can be. A
+    // backup that is not whole is told once, and so is its being whole again. True
     // when something was written.
     bool BackupRunningData(bool measurementRunning, double leq120, double leqFull, int saveIntervalSec);
 

@@ -132,6 +132,8 @@ void ProtocolServices::BackupRunningData()
 void ProtocolServices::ArchiveBackups()
 {
     ProtocolFileKeeper& files = protocolFiles();
+    if (const std::optional<ProtocolFolders> folders = program_.folders())
+        files.SetPaths(folders->data, folders->user);
     files.ArchiveBackups();
     // The newest set waiting for its restore: in its archive, or where it was kept.
     if (files.RestorePfad() != files.GetUserPath())
@@ -140,7 +142,10 @@ void ProtocolServices::ArchiveBackups()
 
 bool ProtocolServices::HasCrashedSets()
 {
-    return protocolFiles().HasCrashedSets();
+    ProtocolFileKeeper& files = protocolFiles();
+    if (const std::optional<ProtocolFolders> folders = program_.folders())
+        files.SetPaths(folders->data, folders->user);
+    return files.HasCrashedSets();
 }
 
 void ProtocolServices::SavePresetIntern()

@@ -34,46 +34,9 @@
 
 namespace {
 
-using FileSet = QMap<QString, QByteArray>;
-
-// The files of the set whose names begin with prefix in folder, by their own names.
-FileSet SetIn(const QString& folder, const QString& prefix = QString())
-{
-    FileSet files;
-    for (const QString& name : BackupSetNames()) {
-        const QString found = FindFileNoCase(folder, prefix + name);
-        if (!found.isEmpty())
-            files[name] = ReadFileBytes(found);
-    }
-    return files;
-}
-
-// What a crash left of a measurement: its set's files, the values of the copy
-// further along and the event lines of the newer message copy.
-struct Left {
-    FileSet files;
-    QByteArray values;
-    QList<TSMS> lines;
-};
-
-Left LeftOf(const FileSet& files)
-{
-    Left left{files, {}, {}};
-    for (int n : {1, 2}) {
-        QByteArray v = files.value(BackupValueName(n));
-        v.truncate(v.size() / TSaveIT6::kSize * TSaveIT6::kSize);
-        if (v.size() > left.values.size())
-            left.values = v;
-        const QList<TSMS> lines = MessagesIn(files.value(BackupMessageName(n)));
-        if (lines.size() > left.lines.size())
-            left.lines = lines;
-    }
-    return left;
-}
-
 // The restored protocol holds every value the crash left byte for byte, and its
 // event lines first, each with its time.
-void ExpectRestored(const QString& file, const Left& left)
+void ExpectRestored(const QString& file, const CrashLeft& left)
 {
     TDaten d;
     ASSERT_EQ(d.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk) << file.toStdString();
@@ -89,49 +52,28 @@ void ExpectRestored(const QString& file, const Left& left)
 
 class ProgramCrashedSets : public ProgramTest {
 protected:
-    QString userFolder() const { return QDir(p.home()).filePath("Documents/Orbalen_2025"); }
     QString restored(int n = 1) const { return QDir(p.home()).filePath(QStringLiteral("restored%1.obm").arg(n)); }
 
     // A file where the user folder should be: no archive folder can be made there.
     void blockUserFolder()
     {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(userFolder()).path()));
-        ASSERT_TRUE(WriteFileBytes(userFolder(), "a file where the user folder should be"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(p.userFolder()).path()));
+        ASSERT_TRUE(WriteFileBytes(p.userFolder(), "a file where the user folder should be"));
     }
-    void freeUserFolder() { ASSERT_TRUE(QFile::remove(userFolder())); }
+    void freeUserFolder() { ASSERT_TRUE(QFile::remove(p.userFolder())); }
 
     // The backup set of a measurement interrupted after its 30th value, 12th event line
     // and 3rd block, written by the measurement's own backup code, in the data folder.
-    Left plantCrashedSet(const QString& event = QStringLiteral("Open Air before the power cut"))
+    CrashLeft plantCrashedSet(const QString& event = QStringLiteral("Open Air before the power cut"))
     {
         TDaten m;
         EXPECT_EQ(m.file().LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDatenFile::kLoadHeaderQuiet),
             TDatenFile::kLoadOk);
-        const TDateTime start = NowLocal() - 0.05;
-        m.run().SetStartTime(start);
         m.eventTexts().SetVeranstaltung(event);
         m.measures().SetLEQDauer(10);
         m.limits().SetDrawInterval(1);
         QTemporaryDir scratch;
-        EXPECT_TRUE(m.backup().StartMessung(scratch.path()));
-        for (int i = 0; i < 30; ++i) {
-            const TSaveIT6 w = PlantedValue(i, start);
-            m.lists().AddWert(w);
-            if (i % 10 == 9) {
-                TBlockDaten7 b;
-                b.id = i / 10;
-                b.start = start + (i - 9) / 86400.0;
-                b.ende = w.TimeStamp;
-                b.next = b.ende;
-                b.leq = 95;
-                b.dBCMax = 125;
-                m.lists().AddBlock(b);
-            }
-            if (i < 12)
-                m.lists().AddSmsAt(QStringLiteral("Exceed LCpeak, event %1").arg(i + 1), w.TimeStamp);
-            m.backup().SecSave(true);
-        }
-        const FileSet files = SetIn(scratch.path());
+        const BackupFileSet files = WriteCrashedSet(m, scratch.path(), NowLocal() - 0.05, 30, 12, 10);
         EXPECT_EQ(files.size(), 10);
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             EXPECT_TRUE(WriteFileBytes(QDir(p.dataFolder()).filePath(it.key()), it.value()));
@@ -142,12 +84,12 @@ protected:
     }
 
     // The archive folder of the user folder that holds the set byte for byte.
-    QString archiveHolding(const FileSet& files) const
+    QString archiveHolding(const BackupFileSet& files) const
     {
-        QDirIterator it(userFolder(), {"Backup_*"}, QDir::Dirs);
+        QDirIterator it(p.userFolder(), {"Backup_*"}, QDir::Dirs);
         while (it.hasNext()) {
             const QString folder = it.next();
-            if (SetIn(folder) == files)
+            if (SetFiles(folder) == files)
                 return folder;
         }
         return {};
@@ -164,18 +106,18 @@ protected:
     }
     bool measuring() { return p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }, 60000); }
     // Killed as a crash kills it, once its backups hold values and event lines.
-    Left killAfterBackups(int values, int lines)
+    CrashLeft killAfterBackups(int values, int lines)
     {
         const bool ready = WaitUntil(
             [&] {
-                const Left now = LeftOf(SetIn(p.dataFolder()));
+                const CrashLeft now = LeftOf(SetFiles(p.dataFolder()));
                 return !p.running() || (now.values.size() >= values * TSaveIT6::kSize && now.lines.size() >= lines);
             },
             60000, 100);
         EXPECT_TRUE(ready) << "no backups to kill";
         p.process().kill();
         EXPECT_TRUE(p.waitForExit());
-        return LeftOf(SetIn(p.dataFolder()));
+        return LeftOf(SetFiles(p.dataFolder()));
     }
     void setAutoStart(bool on)
     {
@@ -221,7 +163,7 @@ class ProgramCrashedSetsRenameKill : public ProgramCrashedSets, public ::testing
 TEST_P(ProgramCrashedSetsRenameKill, AKillAfterARenameOfTheMoveAsideLosesNothing)
 {
     ASSERT_TRUE(p.prepareAutomaticMeasurement());
-    const Left left = plantCrashedSet();
+    const CrashLeft left = plantCrashedSet();
     ASSERT_NO_FATAL_FAILURE(blockUserFolder());
 
     p.environment().insert("ORBALEN_TEST_RENAME_KILL_AFTER", QString::number(GetParam()));
@@ -229,8 +171,8 @@ TEST_P(ProgramCrashedSetsRenameKill, AKillAfterARenameOfTheMoveAsideLosesNothing
     ASSERT_TRUE(p.waitForExit(60000));
     EXPECT_EQ(p.exitCode(), 9) << "not killed at the rename";
     p.environment().remove("ORBALEN_TEST_RENAME_KILL_AFTER");
-    FileSet both = SetIn(p.dataFolder());
-    const FileSet held = SetIn(p.dataFolder(), BackupHeldPrefix(1));
+    BackupFileSet both = SetFiles(p.dataFolder());
+    const BackupFileSet held = SetFiles(p.dataFolder(), BackupHeldPrefix(1));
     for (auto it = held.cbegin(); it != held.cend(); ++it)
         both[it.key()] = it.value();
     EXPECT_EQ(both, left.files) << "split, not changed, by the kill";
@@ -238,9 +180,9 @@ TEST_P(ProgramCrashedSetsRenameKill, AKillAfterARenameOfTheMoveAsideLosesNothing
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(measuring()) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.waitForBackedUpValues(2));
-    EXPECT_EQ(SetIn(p.dataFolder(), BackupHeldPrefix(1)), left.files);
+    EXPECT_EQ(SetFiles(p.dataFolder(), BackupHeldPrefix(1)), left.files);
     ASSERT_TRUE(p.terminate());
-    EXPECT_EQ(SetIn(p.dataFolder(), BackupHeldPrefix(1)), left.files);
+    EXPECT_EQ(SetFiles(p.dataFolder(), BackupHeldPrefix(1)), left.files);
 
     ASSERT_NO_FATAL_FAILURE(freeUserFolder());
     ASSERT_NO_FATAL_FAILURE(setAutoStart(false));
@@ -263,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Renames, ProgramCrashedSetsRenameKill, ::testing::Range
 TEST_F(ProgramCrashedSets, AReadOnlyDataFolderKeepsTheSetAcrossSessionEndsUntilItIsRestored)
 {
     ASSERT_TRUE(p.prepareAutomaticMeasurement());
-    const Left left = plantCrashedSet();
+    const CrashLeft left = plantCrashedSet();
     ASSERT_TRUE(p.runAsUnprivilegedUser());
     ASSERT_EQ(::chmod(QFile::encodeName(p.dataFolder()).constData(), 0555), 0);
 
@@ -271,7 +213,7 @@ TEST_F(ProgramCrashedSets, AReadOnlyDataFolderKeepsTheSetAcrossSessionEndsUntilI
     ASSERT_TRUE(measuring()) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(told("could not be moved aside")) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.terminate());
-    EXPECT_EQ(SetIn(p.dataFolder()), left.files);
+    EXPECT_EQ(SetFiles(p.dataFolder()), left.files);
 
     ASSERT_NO_FATAL_FAILURE(setAutoStart(false));
     ASSERT_TRUE(p.runAsUnprivilegedUser());
@@ -281,7 +223,7 @@ TEST_F(ProgramCrashedSets, AReadOnlyDataFolderKeepsTheSetAcrossSessionEndsUntilI
     ASSERT_TRUE(p.answerDialog("Cancel Restore"));
     ASSERT_TRUE(idleWithoutOffer());
     ASSERT_TRUE(p.terminate());
-    EXPECT_EQ(SetIn(p.dataFolder()), left.files);
+    EXPECT_EQ(SetFiles(p.dataFolder()), left.files);
 
     ASSERT_EQ(::chmod(QFile::encodeName(p.dataFolder()).constData(), 0755), 0);
     ASSERT_NO_FATAL_FAILURE(setAutoStart(true));
@@ -300,7 +242,7 @@ TEST_F(ProgramCrashedSets, AReadOnlyDataFolderKeepsTheSetAcrossSessionEndsUntilI
     ASSERT_TRUE(RestoreThroughTheStartDialog(p, restored())) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.terminate());
     ExpectRestored(restored(), left);
-    EXPECT_EQ(SetIn(archive), left.files);
+    EXPECT_EQ(SetFiles(archive), left.files);
 
     // Restored, it is offered no more.
     ASSERT_TRUE(p.start());
@@ -327,11 +269,11 @@ TEST_F(ProgramCrashedSets, AStartOnAFullDataDiskWritesItsHeaderBackupOnceThereIs
     ASSERT_TRUE(measuring()) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(told("cannot be written in")) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("graph").toObject().value("values").toInt() >= 4; }, 60000));
-    EXPECT_TRUE(SetIn(p.dataFolder()).isEmpty()) << SetIn(p.dataFolder()).keys().join(' ').toStdString();
+    EXPECT_TRUE(SetFiles(p.dataFolder()).isEmpty()) << SetFiles(p.dataFolder()).keys().join(' ').toStdString();
 
     disk.release();
     ASSERT_TRUE(told("holds the whole measurement once more")) << QJsonDocument(p.view()).toJson().toStdString();
-    const Left left = killAfterBackups(8, 3);
+    const CrashLeft left = killAfterBackups(8, 3);
     ASSERT_EQ(left.files.size(), 8) << left.files.keys().join(' ').toStdString(); // no blocks: a moving window
     ASSERT_TRUE(left.values.size() >= 8 * TSaveIT6::kSize);
     EXPECT_EQ(left.values.left(TSaveIT6::kSize).mid(0, 4), QByteArray::fromHex("01000000")) << "not from the first value on";
@@ -359,7 +301,7 @@ TEST_F(ProgramCrashedSets, AnOwnerFileThatFailedAtTheStartIsWrittenAgain)
     EXPECT_FALSE(QFileInfo(owner).isFile());
     ASSERT_TRUE(QDir().rmdir(owner));
     ASSERT_TRUE(told("holds the whole measurement once more")) << QJsonDocument(p.view()).toJson().toStdString();
-    const Left left = killAfterBackups(6, 3);
+    const CrashLeft left = killAfterBackups(6, 3);
     EXPECT_EQ(OwnerFileId(owner), BackupSetId(p.dataFolder()));
     EXPECT_FALSE(OwnerFileId(owner).isEmpty());
 
@@ -385,7 +327,7 @@ TEST_P(ProgramCrashedSetsOwner, ADamagedOwnerFileDropsNoLineOfTheMeasurement)
 {
     p.prepareMeasurementSettings();
     ASSERT_TRUE(p.plantCalibratedDefaults());
-    Left left = plantCrashedSet();
+    CrashLeft left = plantCrashedSet();
     const QString owner = QDir(p.dataFolder()).filePath(BackupOwnerName());
     switch (GetParam()) {
     case OwnerDamage::Zeros:
@@ -406,7 +348,7 @@ TEST_P(ProgramCrashedSetsOwner, ADamagedOwnerFileDropsNoLineOfTheMeasurement)
         break;
     }
     }
-    left.files = SetIn(p.dataFolder());
+    left.files = SetFiles(p.dataFolder());
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(RestoreThroughTheStartDialog(p, restored())) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.terminate());
@@ -434,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Damages, ProgramCrashedSetsOwner,
 TEST_F(ProgramCrashedSets, ThreeHeldSetsAreEachOfferedAndRestoredWhole)
 {
     ASSERT_NO_FATAL_FAILURE(measureWithEventLines());
-    QList<Left> crashed{plantCrashedSet()};
+    QList<CrashLeft> crashed{plantCrashedSet()};
     ASSERT_NO_FATAL_FAILURE(blockUserFolder());
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE(run);
@@ -442,7 +384,7 @@ TEST_F(ProgramCrashedSets, ThreeHeldSetsAreEachOfferedAndRestoredWhole)
         ASSERT_TRUE(measuring()) << QJsonDocument(p.view()).toJson().toStdString();
         ASSERT_TRUE(told("could not be archived")) << QJsonDocument(p.view()).toJson().toStdString();
         for (int k = 1; k <= run; ++k)
-            EXPECT_EQ(SetIn(p.dataFolder(), BackupHeldPrefix(k)), crashed[k - 1].files) << "Held" << k;
+            EXPECT_EQ(SetFiles(p.dataFolder(), BackupHeldPrefix(k)), crashed[k - 1].files) << "Held" << k;
         if (run < 3)
             crashed << killAfterBackups(4, 2);
         else
