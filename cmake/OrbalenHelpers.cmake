@@ -58,8 +58,20 @@ endfunction()
 # Every test carries a label: unit (core classes and windows driven in the test
 # process), program (the program's own window and services, or the real binary) and
 # e2e (a script starts servers, namespaces, displays or a browser around it). `ctest -L
-# unit` is the quick run. Cases without a stated TIMEOUT end after this many seconds.
-set(ORBALEN_TEST_TIMEOUT 300)
+# unit` is the quick run. Cases without a stated TIMEOUT end after ORBALEN_TEST_TIMEOUT
+# seconds. The sanitizer and thread checker trees run instrumented code several times
+# slower, so each tree states its own time: every timeout there, stated or not, is
+# ORBALEN_TIMEOUT_FACTOR times the main tree's (orbalen_timeout).
+set(ORBALEN_TIMEOUT_FACTOR 1)
+if(ORBALEN_SANITIZE OR ORBALEN_TSAN)
+  set(ORBALEN_TIMEOUT_FACTOR 3)
+endif()
+math(EXPR ORBALEN_TEST_TIMEOUT "300 * ${ORBALEN_TIMEOUT_FACTOR}")
+# orbalen_timeout(VAR SECONDS): a stated timeout of the main tree, in this tree's time.
+function(orbalen_timeout var seconds)
+  math(EXPR _t "${seconds} * ${ORBALEN_TIMEOUT_FACTOR}")
+  set(${var} ${_t} PARENT_SCOPE)
+endfunction()
 
 # orbalen_test(NAME DIR [LABEL unit|program] [SHARDS N] [FILES ...] [DEPS ...]): one
 # GoogleTest binary of every .cpp in DIR and its sub-folders (or of FILES), registered
@@ -106,8 +118,10 @@ function(orbalen_test name dir)
   math(EXPR _last "${ARG_SHARDS} - 1")
   foreach(_k RANGE ${_last})
     add_test(NAME ${name}.${_k} COMMAND ${name})
-    set_tests_properties(${name}.${_k} PROPERTIES LABELS unit TIMEOUT ${ORBALEN_TEST_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_k}")
+    # A shard in which a case skipped ends with 77 (tests/support/TestMain.cpp): CTest
+    # shows it as skipped, not as passed.
+    set_tests_properties(${name}.${_k} PROPERTIES LABELS unit TIMEOUT ${ORBALEN_TEST_TIMEOUT} SKIP_RETURN_CODE 77
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_k};ORBALEN_SKIP_CODE=77")
   endforeach()
 endfunction()
 

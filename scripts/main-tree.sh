@@ -23,18 +23,17 @@ if [ "${ORBALEN_NO_COMPILER_CACHE:-0}" != 1 ] && command -v ccache >/dev/null; t
   COMPILER_CACHE_ARGS+=("-DCMAKE_C_COMPILER_LAUNCHER=${COMPILER_CACHE_ARGS[0]#*=}")
 fi
 
-# What the cache gave a build: `cache_counts` before it, `cache_report NAME COUNTS`
-# after it prints the compiles it served and those it had to run.
-cache_counts() {
-  command -v ccache >/dev/null || return 0
-  ccache --print-stats 2>/dev/null |
-    awk '$1 ~ /^(direct_cache_hit|preprocessed_cache_hit)$/ { h += $2 } $1 == "cache_miss" { m = $2 }
-         END { print h + 0, m + 0 }'
+# What the cache gave a build: `cache_log_start BUILD` before it starts a log of the
+# build's own compiles (other builds may share the cache), `cache_report NAME BUILD`
+# after it prints the compiles the cache served and those it had to run.
+cache_log_start() {
+  export CCACHE_STATSLOG="$(cd "$1" && pwd)/compiler-cache.log"
+  rm -f "$CCACHE_STATSLOG"
 }
 cache_report() {
-  local name=$1 before=$2 after
-  [ -n "$before" ] || return 0
-  after=$(cache_counts)
-  set -- $before $after
-  echo "scripts/test: $name: the compiler cache served $(( $3 - $1 )) compiles, $(( $4 - $2 )) were compiled"
+  local log=$2/compiler-cache.log
+  unset CCACHE_STATSLOG
+  [ -f "$log" ] || return 0
+  awk -v name="$1" '/^(direct|preprocessed)_cache_hit$/ { h++ } /^cache_miss$/ { m++ }
+    END { printf "scripts/test: %s: the compiler cache served %d compiles, %d were compiled\n", name, h, m }' "$log"
 }

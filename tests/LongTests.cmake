@@ -43,6 +43,6 @@ while(_orbalen_long_tests)
   set_tests_properties("${_name}" PROPERTIES COST ${_cost})
 endwhile()
 
-# Three values stored a minute apart, then the restore: more than the usual timeout
-# on a busy machine.
-set_tests_properties("ProgramRestore.AKillAtAMinutesStorageIntervalLosesNoValueBlockOrEvent" PROPERTIES TIMEOUT 480)
+# Three values stored a minute apart, then the restore: nearly three minutes on a busy
+# machine of two cores, which is to stay within a third of its timeout.
+set_tests_properties("ProgramRestore.AKillAtAMinutesStorageIntervalLosesNoValueBlockOrEvent" PROPERTIES TIMEOUT 600)

@@ -8,11 +8,14 @@
 #include "support/CommandRecorder.h"
 #include "support/DemoPanelData.h"
 #include "support/TreePaths.h"
+#include "support/WaitUntil.h"
+#include "InProcessProgram.h"
 
 #include <QDir>
 #include <QFontMetrics>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -210,42 +213,43 @@ TEST(MainFace, PanelClicksReachTheWindowOnlyWhereTheyMeanSomething)
     EXPECT_EQ(clock.count(), 1);
 }
 
-// A measurement with ten thousand messages and as many intervals: the lists are
-// handed only the entries they show, and a scroll asks for the next ones before
-// the list paints them.
+// A measurement with ten thousand messages and as many intervals, in the program's own
+// window and fed by its own feed: the lists are handed only the entries they show, and
+// a scroll asks for the next ones before the list paints them.
 TEST(MainFace, LongListsAreHandedOnlyWhatTheyShow)
 {
     SetCurrentLanguage(kLangEnglish);
-    TStatusLine status;
-    MainFace face(status);
-    FillDemo(face, status);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    InProcessProgram program(dir.path());
+    ASSERT_TRUE(program.Create({}));
+    TDaten* run = program.services().protocolServices().runningData();
+    ASSERT_TRUE(run);
     const TDateTime start = EncodeDateTime(2026, 12, 13, 20, 0, 0);
     constexpr int kMany = 10000;
-    std::vector<EventLine> events;
-    std::vector<IntervalBlock> blocks;
     for (int i = 0; i < kMany; ++i) {
-        events.push_back({start + i / 86400.0, QStringLiteral("Message %1").arg(i)});
-        blocks.push_back({start + i / 1440.0, 90.0 + i % 10, 92.0, 120.0});
+        run->lists().AddSmsAt(QStringLiteral("Message %1").arg(i), start + i / 86400.0);
+        TBlockDaten7 b;
+        b.ende = start + i / 1440.0;
+        b.leq = 90.0 + i % 10;
+        b.leqK = 92.0;
+        b.dBCMax = 120.0;
+        run->lists().AddBlock(b);
     }
+    MainFace& face = *program.window().panels().face();
+    // Heard after the window's own refill, which the lists' rooms ask for.
     int refills = 0;
-    // As the program's feed does: from the rooms the lists ask for.
-    const auto refill = [&] {
-        ++refills;
-        MainPanelData& d = face.data();
-        FillPanelList(d.events, kMany, d.eventsRoom, [&](int i) { return events[size_t(i)]; });
-        FillPanelList(d.blocks, kMany, d.blocksRoom, [&](int i) { return blocks[size_t(i)]; });
-    };
-    QObject::connect(&face, &MainFace::listRoomsChanged, refill);
-    face.show();
-    face.resize(1280, 800);
-    refill();
+    QObject::connect(&face, &MainFace::listRoomsChanged, [&] { ++refills; });
+    program.window().show();
+    program.window().resize(1280, 800);
+    ASSERT_TRUE(WaitUntil([&] { return refills > 0 && face.data().eventsRoom.rows > 0; }, 30000))
+        << "the lists ask for their rooms once they are laid out";
     const MainPanelData& d = face.data();
-    EXPECT_GT(refills, 0) << "the lists ask for their rooms once they are laid out";
-    EXPECT_GT(d.eventsRoom.rows, 0);
     EXPECT_LT(d.eventsRoom.rows, 100);
     EXPECT_EQ(int(d.events.items.size()), d.eventsRoom.rows);
     EXPECT_EQ(int(d.blocks.items.size()), d.blocksRoom.rows);
     EXPECT_EQ(d.events.count, kMany);
+    EXPECT_EQ(d.blocks.count, kMany);
 
     PaintBox* msg = face.box(MainFace::InfoMessung);
     const auto paintedMessages = [&] {
@@ -257,13 +261,14 @@ TEST(MainFace, LongListsAreHandedOnlyWhatTheyShow)
     };
     QStringList shown = paintedMessages();
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.first().endsWith(QStringLiteral("Message 9999")));
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral("Message 9999"))) << shown.first().toStdString();
     // Scrolled past what the list was handed: it asks for those it shows now.
     const int by = d.eventsRoom.rows + 5;
     const int before = refills;
     face.SetInfoTopId(by);
     EXPECT_GT(refills, before);
     EXPECT_EQ(d.eventsRoom.skipped, by);
+    EXPECT_EQ(int(d.events.items.size()), d.eventsRoom.rows);
     shown = paintedMessages();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.first().endsWith(QStringLiteral("Message %1").arg(kMany - 1 - by))) << shown.first().toStdString();

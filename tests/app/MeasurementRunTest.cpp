@@ -300,14 +300,17 @@ void MeasurementRun::startByTheMenuAtEveryPhase(double toleranceDb)
     // Where in its second each start should set the engine up: spread over the
     // second, then late in it until one set-up fell so late that the first save time
     // came before the input could deliver a step (a buffer of the input may bring
-    // some samples of before the set-up).
+    // some samples of before the set-up). Where a start lands is the machine's doing:
+    // on a busy one the time from the menu to the set-up varies by more than the late
+    // window, so the late starts are tried again, their aims swept over the second's
+    // last 100 ms, until one lands in it.
     const int spread[] = {0, 125, 250, 375, 500, 625, 750, 875};
     constexpr int kSpread = static_cast<int>(std::size(spread));
-    constexpr int kLateAims = 10;
+    constexpr int kLateAims = 40;
     int leadMs = 40; // from the menu's start to the engine's set-up, until one is timed
     int late = 0;
     for (int run = 0; run < kSpread + kLateAims && (run < kSpread || late == 0); ++run) {
-        const int aim = run < kSpread ? spread[run] : 955;
+        const int aim = run < kSpread ? spread[run] : 900 + (run - kSpread) * 47 % 100;
         SCOPED_TRACE(testing::Message() << "measurement " << run << " aimed at " << aim << " ms");
         // The start is timed by how long the one before took to set the engine up, so
         // that the set-up falls at the phase aimed at, also where a start takes long.

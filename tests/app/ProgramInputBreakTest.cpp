@@ -253,7 +253,11 @@ TEST_F(ProgramInputBreak, AStormOfShortBreaksCostsNoValueAndEndsInAFewLines)
 
     const QList<TSMS> breaks = BreakLines(d);
     ASSERT_GE(breaks.size(), 5);
-    EXPECT_LE(breaks.size(), int(seconds / 10) + 3) << "a line every ten seconds at the most";
+    // A line every ten seconds at the most, the episode's rest at the end, and one more
+    // for each line of another kind: such a line first writes the breaks before it (the
+    // open episode so far), so that the lines stay in time order.
+    const int otherLines = d.lists().GetSmsCount() - int(breaks.size());
+    EXPECT_LE(breaks.size(), int(seconds / 10) + 2 + otherLines) << "a line every ten seconds at the most";
     static const QRegularExpression numbers(QStringLiteral("^\\D+(\\d+)\\D+(\\d+)"));
     int next = 1;
     for (const TSMS& m : breaks) {

@@ -320,21 +320,22 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     const QString jarA = dir.filePath("a.jar");
     const QString jarB = dir.filePath("b.jar");
 
-    // Field 0 as the window shows it, asked until the display stood still around
-    // the request.
+    // Field 0 as the window shows it. The window changes it between requests (this
+    // thread runs the window's events while it waits), never during one: asked again
+    // after each change until the answer and the field stand together, however long
+    // a request takes on a busy machine.
     const auto field0 = [&] { return window->displays().mirror().Snapshot().aFeldWert[0]; };
     ASSERT_TRUE(Wait([&] { return field0().endsWith(" dB"); })) << field0().toStdString();
-    // Browser A's session ages from its last request, the last of this loop.
+    // Browser A's session ages from its last request, the last of this wait.
     QElapsedTimer sinceA;
-    bool matched = false;
-    for (int i = 0; i < 50 && !matched; ++i) {
-        const QString before = field0();
+    QString before, reply;
+    const bool matched = Wait([&] {
+        before = field0();
         sinceA.start();
-        const QString reply = QString::fromUtf8(PostOverHttp(port, "GETWERT0", jarA));
-        matched = reply == before && field0() == before;
-        QCoreApplication::processEvents();
-    }
-    EXPECT_TRUE(matched) << field0().toStdString();
+        reply = QString::fromUtf8(PostOverHttp(port, "GETWERT0", jarA));
+        return reply == before && field0() == before;
+    });
+    EXPECT_TRUE(matched) << "field " << before.toStdString() << ", answer " << reply.toStdString();
 
     // The status counters move while the program measures.
     const QByteArray first = PostOverHttp(port, "GETSTATUS", jarB);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Texts whose advance has a fraction in the program font (addresses, labels of both
@@ -113,17 +115,25 @@ TEST(TextFit, APaintBoxReportsItsTextsAsItsOwn)
 TEST(TextFit, ThePicturesOfDrawnTextsStayWithinTheirCache)
 {
     constexpr qsizetype kCap = 8 * 1024 * 1024;
-    QImage image(400, 60, QImage::Format_ARGB32_Premultiplied);
+    // Large texts, each a picture of a few hundred kilobytes: a few hundred of them
+    // draw many times what the cache may keep.
+    QImage image(1200, 160, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
-    p.setFont(ProgramFontPt(28, 1.0));
-    for (int i = 0; i < 30000; ++i) {
-        DrawTextLine(p, QRect(0, 0, 400, 60), Qt::AlignLeft | Qt::AlignVCenter,
+    p.setFont(ProgramFontPt(72, 1.0));
+    qsizetype drawn = 0;
+    for (int i = 0; i < 400; ++i) {
+        DrawTextLine(p, QRect(0, 0, 1200, 160), Qt::AlignLeft | Qt::AlignVCenter,
             QStringLiteral("%1:%2:%3 %4 dB").arg(i / 3600).arg(i / 60 % 60).arg(i % 60).arg(80 + i % 400 / 10.0));
+        drawn = std::max(drawn, TextPicturesHeld());
     }
     EXPECT_GT(TextPicturesHeld(), kCap / 2);
-    EXPECT_LE(TextPicturesHeld(), kCap);
-    // Blanks in ever other boxes: no ink, but each its own key to keep.
-    for (int i = 0; i < 30000; ++i)
-        DrawTextLine(p, QRect(i % 200, i / 200, 100, 20), Qt::AlignLeft, QStringLiteral("   "));
-    EXPECT_LE(TextPicturesHeld(), kCap);
+    EXPECT_LE(drawn, kCap);
+    // Long blanks in ever other boxes: no ink, but each its own key of kilobytes to keep.
+    p.setFont(ProgramFontPt(8, 1.0));
+    const QString blanks(4000, QLatin1Char(' '));
+    for (int i = 0; i < 1500; ++i) {
+        DrawTextLine(p, QRect(i % 200, i / 200, 100, 20), Qt::AlignLeft, blanks);
+        drawn = std::max(drawn, TextPicturesHeld());
+    }
+    EXPECT_LE(drawn, kCap);
 }

@@ -25,6 +25,7 @@
 #include "calibration/ICorrectionWizard.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,6 +36,7 @@
 #include <cmath>
 #include <functional>
 #include <future>
+#include <utility>
 #include <numbers>
 #include <vector>
 
@@ -349,12 +351,22 @@ TEST(MeasurementController, AutoStartNamesItselfAndAsksNothing)
 TEST(MeasurementController, TheStartTakesItsTimeFromTheSettledClock)
 {
     SetTimeOffset(0);
-    Fixture f;
-    f.engineAnswers = true;
-    WebTimeSync& sync = f.services.engine.timeSync();
+    // The time server's answer waits for the window's third turn. It outlives the
+    // fixture (whose clock thread asks it), and the test's end gives it whatever
+    // happened: a start that did not wait fails here at once, by name, instead of
+    // leaving the clock's thread waiting for an answer nobody gives.
     std::promise<void> answer;
     std::shared_future<void> answered = answer.get_future().share();
     std::atomic<int> queries{0};
+    bool given = false;
+    const auto giveAnswer = [&] {
+        if (!std::exchange(given, true))
+            answer.set_value();
+    };
+    Fixture f;
+    const auto atTheEnd = qScopeGuard(giveAnswer);
+    f.engineAnswers = true;
+    WebTimeSync& sync = f.services.engine.timeSync();
     sync.setQuery([&](SntpClient::Error*) {
         ++queries;
         answered.wait();
@@ -374,7 +386,7 @@ TEST(MeasurementController, TheStartTakesItsTimeFromTheSettledClock)
         if (++waited == 1)
             secondStart = f.control.MessungStarten(true);
         else if (waited == 3)
-            answer.set_value();
+            giveAnswer();
     });
     window.start(10);
     EXPECT_TRUE(f.control.MessungStarten(true));

@@ -191,6 +191,7 @@ bool ProgramHarness::start(const QStringList& args)
 {
     env_.insert(QString::fromLatin1(kVirtualAudioVariable), virtualSpec_);
     QFile::remove(viewPath());
+    viewSeen_ = false;
     const QString program = program_.isEmpty() ? ProgramBinary() : program_;
     proc_ = std::make_unique<QProcess>();
     proc_->setProcessEnvironment(env_);
@@ -240,6 +241,7 @@ bool ProgramHarness::waitForView(const std::function<bool(const QJsonObject&)>& 
     const auto check = [&] {
         if (const std::optional<QJsonObject> v = readView()) {
             view_ = *v;
+            viewSeen_ = true;
             if (pred(view_)) {
                 found = true;
                 loop.quit();
@@ -255,7 +257,7 @@ bool ProgramHarness::waitForView(const std::function<bool(const QJsonObject&)>& 
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    guard.start(guardMs);
+    guard.start(viewSeen_ ? guardMs : std::max(guardMs, kStartGuardMs));
     if (proc_)
         QObject::connect(proc_.get(), &QProcess::finished, &loop, [&] {
             check();

@@ -88,8 +88,12 @@ public:
     bool running() const;
 
     // Reads the view file whenever it changes until pred holds; the last view read is
-    // kept. False when the guard time ends or the program ends first.
+    // kept. False when the guard time ends or the program ends first. Until the started
+    // program wrote its first view, the guard is at least kStartGuardMs: a start-up
+    // beside other tests on a small, busy machine takes far longer than a step of a
+    // running program.
     bool waitForView(const std::function<bool(const QJsonObject&)>& pred, int guardMs = 30000);
+    static constexpr int kStartGuardMs = 120000;
     const QJsonObject& view() const { return view_; }
     std::optional<QJsonObject> readView() const;
 
@@ -141,6 +145,7 @@ private:
     std::unique_ptr<QProcess> proc_;
     QString log_;
     QJsonObject view_;
+    bool viewSeen_ = false; // since the last start
     QString virtualSpec_ = QStringLiteral("sine:1000:-20");
     QString program_;
     bool unprivileged_ = false;
