@@ -126,7 +126,8 @@ bool TDatenBackupSet::BeginSet(const QString& folder)
         backupError_ = folder + QStringLiteral(": not a folder");
         return false;
     }
-    // Whose ever they are, the files lying there are not this measurement's to replace.
+    // Files of a set lying there are another measurement's: this one neither replaces
+    // nor removes them.
     for (const QString& name : BackupSetNames()) {
         if (!FindFileNoCase(folder, name).isEmpty()) {
             backupError_ = QDir(folder).filePath(name) + QStringLiteral(": the backups of another measurement lie there");
