@@ -97,5 +97,6 @@ void AppRemoteHost::startWebTimeSync()
         if (!stillOn)
             s.settings().syncWebTime = false;
         emit s.displays().repaintInfoPanel();
+        emit s.windowSignals().showTimeSync();
     });
 }

@@ -43,6 +43,8 @@ struct PopupEntry {
 const std::vector<PopupEntry>& TimeModeEntries();
 constexpr const char* kTimeSyncEntry = "pmTimeWeb";
 constexpr int kTimeSyncTextId = 1102;
+// Its caption while the last synchronisation failed (the option stays on).
+constexpr int kTimeSyncFailedTextId = 1766;
 // The clock mode a Tag sets (1 time of day, 2 run time, 3 count-down).
 int ClockModeForTag(int tag);
 // The test-noise level popup of the level meter during the loudest-spot search.

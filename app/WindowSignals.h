@@ -55,6 +55,9 @@ signals:
     void applyPlacement(const WindowPlacement& placement);
     // The window's own texts, menus and colours follow the language just made current.
     void recaption();
+    // A synchronisation with the time server has ended: the menu's entry says whether
+    // it failed.
+    void showTimeSync();
     // The menus and the top bar show the readiness the evaluation found.
     void showStatus(const StatusResult& result);
 };

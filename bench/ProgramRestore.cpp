@@ -432,7 +432,7 @@ bool ShotsIn(const QString& folder, int language, int layout)
             QDir().mkpath(QFileInfo(p.userFolder()).path());
             WriteFileBytes(p.userFolder(), "a file where the user folder should be");
         }
-        OnTheDisplay(p, language, layout);
+        p.showOnDisplay(language, layout);
         p.environment().insert(QStringLiteral("ORBALEN_TEST_DIALOGS"), QStringLiteral("1"));
         p.flushSettings();
         const QString name = tag + (saved ? QStringLiteral("-saved") : QStringLiteral("-kept"));
@@ -478,7 +478,7 @@ bool HeldShotIn(const QString& folder, int language, int layout)
         return false;
     QDir().mkpath(QFileInfo(p.userFolder()).path());
     WriteFileBytes(p.userFolder(), "a file where the user folder should be");
-    OnTheDisplay(p, language, layout);
+    p.showOnDisplay(language, layout);
     p.flushSettings();
     const QString held = GetTextByIdLang(1792, language).left(30);
     const bool told = p.start() && p.waitForView([&](const QJsonObject& v) {

@@ -386,17 +386,6 @@ int SecondFaults()
     return ok ? 0 : 1;
 }
 
-void OnTheDisplay(ProgramHarness& p, int language, int layout)
-{
-    const QString display = qEnvironmentVariable("DISPLAY");
-    if (!display.isEmpty()) {
-        p.environment().insert(QStringLiteral("DISPLAY"), display);
-        p.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    }
-    p.settings().writeInteger(QStringLiteral("Lang"), language);
-    p.settings().writeInteger(QStringLiteral("DisplayLayout"), layout);
-}
-
 namespace {
 
 // A crashed measurement's set in the data folder; with earlierLines, its message
@@ -488,7 +477,7 @@ bool FaultShotsIn(const QString& folder, int language, int layout)
         PlantShotSet(p, QStringLiteral("Stadtfest, Samstag"), false);
         ArchivePlanted(p, 2);
         PlantShotSet(p, QStringLiteral("Stadtfest, Sonntag"), true);
-        OnTheDisplay(p, language, layout);
+        p.showOnDisplay(language, layout);
         p.environment().insert(QStringLiteral("ORBALEN_TEST_DIALOGS"), QStringLiteral("1"));
         p.flushSettings();
         ok = p.start() && OfferShot(p, shot("offer-1-of-3"), FormatText(GetTextByIdLang(1574, language), {"1", "3", ""}).left(20)) && ok;
@@ -500,7 +489,7 @@ bool FaultShotsIn(const QString& folder, int language, int layout)
         p.prepareAutomaticMeasurement();
         p.settings().writeBool(QStringLiteral("AutoStart"), false);
         PlantShotSet(p, QStringLiteral("Open Air am See"), false);
-        OnTheDisplay(p, language, layout);
+        p.showOnDisplay(language, layout);
         p.environment().insert(QStringLiteral("ORBALEN_TEST_DIALOGS"), QStringLiteral("1"));
         p.flushSettings();
         const QByteArray data = QFile::encodeName(p.dataFolder());
@@ -523,7 +512,7 @@ bool FaultShotsIn(const QString& folder, int language, int layout)
         p.prepareAutomaticMeasurement();
         PlantShotSet(p, QStringLiteral("Stadtfest, Freitag"), false);
         ArchivePlanted(p, 1);
-        OnTheDisplay(p, language, layout);
+        p.showOnDisplay(language, layout);
         p.flushSettings();
         ok = p.start() && NoticeShot(p, shot("notice-archives-wait"), GetTextByIdLang(1576, language)) && ok;
         p.terminate();
@@ -532,7 +521,7 @@ bool FaultShotsIn(const QString& folder, int language, int layout)
         // A full data disk at an automatic start.
         ProgramHarness p;
         p.prepareAutomaticMeasurement();
-        OnTheDisplay(p, language, layout);
+        p.showOnDisplay(language, layout);
         p.flushSettings();
         const QByteArray defaults = ReadFileBytes(QDir(p.dataFolder()).filePath(QStringLiteral("Default.obm")));
         SmallDisk disk;

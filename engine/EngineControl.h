@@ -82,6 +82,8 @@ public:
     void HoldClock(const ClockReading& start);
     void ReleaseClock();
     bool ClockHeld() const { return holding_; }
+    // The reading the held clock started from.
+    const ClockReading& HeldStart() const { return heldStart_; }
     // The engine's time now: the measurement's clock while it is held, else the
     // corrected local clock (as the event lines take it).
     TDateTime Now() const { return core_.Now(); }

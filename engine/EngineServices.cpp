@@ -19,6 +19,8 @@ constexpr int kTextSystemTimeChanged = 925;
 constexpr int kTextClockChangedLine = 1760;
 constexpr int kTextNetworkTimeLine = 1761;
 constexpr int kClockWatchMs = 1000;
+// A time server's clock that differs by less counts as the same (as its offset does).
+constexpr qint64 kOffsetCountsMs = 125;
 
 // "+30.0 s", "-0.4 s": a change of the clock in seconds, with its sign and its unit,
 // joined by a no-break space, so that a wrapped event line never parts the two.
@@ -39,16 +41,27 @@ EngineServices::EngineServices(Program program, std::atomic<bool>& measuring, En
     // Each applied network-time offset reaches the engine's copy and the clock
     // thread's alignment (NowCorrected itself is set by the synchronisation). A
     // measurement's clock does not follow it: the event lines say by how much the
-    // time server's clock differs, and the new offset applies after the measurement.
+    // time server's clock differs from the measurement's now (differences under
+    // 125 ms count as none), and the new offset applies after the measurement.
     timeSync_.setOffsetListener([this](qint32 offsetMs) {
-        const TCalcer* calcer = engine_->Calcer();
-        const qint32 before = calcer ? calcer->TimeOffsetLatch() : offsetMs;
         engine_->NewOffset(offsetMs);
         if (clock_)
             clock_->SyncNew();
-        if (engine_->ClockHeld() && offsetMs != before)
-            engine_->events().SpecialEvent(
-                FormatText(GetTextById(kTextNetworkTimeLine), {SignedSeconds(qint64(offsetMs) - before)}), false, false);
+        if (!engine_->ClockHeld() || !timeSync_.answered())
+            return;
+        const ClockReading server = timeSync_.read();
+        const ClockReading& held = engine_->HeldStart();
+        const qint64 differs
+            = TDateTimeToMs(server.utc) - (TDateTimeToMs(held.utc) + server.sinceBootMs - held.sinceBootMs);
+        if (std::llabs(differs) >= kOffsetCountsMs)
+            engine_->events().SpecialEvent(FormatText(GetTextById(kTextNetworkTimeLine), {SignedSeconds(differs)}),
+                                           false, false);
+    });
+    // An answer refused while a measurement runs is an event line of it with both times
+    // (one refused at the start is the start's line).
+    timeSync_.setOutcomeListener([this](const WebTimeSync::Last& last) {
+        if (engine_->ClockHeld() && last.outcome == WebTimeSync::Outcome::Refused)
+            engine_->events().SpecialEvent(WebTimeSync::refusedLine(last), false, false);
     });
     clockWatchTimer_.setInterval(kClockWatchMs);
     QObject::connect(&clockWatchTimer_, &QTimer::timeout, [this] { WatchClock(); });

@@ -36,15 +36,3 @@ qint64 SinceBootMs()
     ::clock_gettime(CLOCK_BOOTTIME, &boot);
     return qint64(boot.tv_sec) * 1000 + boot.tv_nsec / 1000000;
 }
-
-ClockReading ReadCorrectedClock()
-{
-    const qint64 ms = SystemClockMs();
-    const qint64 boot = SinceBootMs();
-    const qint32 offset = GetTimeOffset();
-    ClockReading r;
-    r.utc = AddMs(ToTDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)), offset);
-    r.local = AddMs(ToTDateTime(QDateTime::fromMSecsSinceEpoch(ms)), offset);
-    r.sinceBootMs = boot;
-    return r;
-}

@@ -21,12 +21,10 @@ TDateTime UtcToLocal(TDateTime utc);
 // it): what a measurement's time advances with.
 qint64 SinceBootMs();
 
-// One reading of the corrected clock, in UTC and in local time, both plus the
-// network-time offset, with the time since boot at the same moment: what a
-// measurement starts its clock from.
+// One reading of the corrected clock, in UTC and in local time, with the time since
+// boot at the same moment: what a measurement starts its clock from (WebTimeSync::read).
 struct ClockReading {
     TDateTime utc = 0.0;
     TDateTime local = 0.0;
     qint64 sinceBootMs = 0;
 };
-ClockReading ReadCorrectedClock();

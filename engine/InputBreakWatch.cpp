@@ -61,14 +61,14 @@ InputBreakWatch::TurnBreaks InputBreakWatch::Turn(InputBreaks& breaks, qint32 wr
             breakEnded(e.input, Earlier(at, e.samples), at, e.samples, e.silence);
             break;
         case InputBreaks::Kind::Lost:
-            lost(Earlier(at, e.samples), e.samples, e.twoInputs);
             break;
         }
-        if (e.input < 0)
+        if (e.input < 0) {
             turn.input.fill(true);
-        else
+        } else {
             turn.input[size_t(e.input)] = true;
-        newNotes = true;
+            newNotes = true;
+        }
     }
     checkQuiet(timeOf(writePos), newNotes);
     readPos_ = writePos;
@@ -115,15 +115,17 @@ void InputBreakWatch::breakEnded(int input, TDateTime start, TDateTime end, qint
     runningTaken_[size_t(input)] = false;
 }
 
-void InputBreakWatch::lost(TDateTime start, qint64 samples, bool twoInputs)
+void InputBreakWatch::Lost(TDateTime start, qint64 samples, bool twoInputs, bool& newNotes)
 {
     Group& g = groups_[kLostBreaks];
-    g.episode = true;
+    const bool alone = samples * 1000 >= kQuietMs * 48000;
+    g.episode = !alone;
     g.lastEnd = Earlier(start, -samples);
     count_[kLostBreaks].fetch_add(1, std::memory_order_acq_rel);
+    newNotes = true;
     std::lock_guard<std::mutex> lock(spansLock_);
     InputBreakSpan& s = span(kLostBreaks);
-    s.quiet = false;
+    s.quiet = alone;
     s.twoInputs = s.twoInputs || twoInputs;
     AddBreak(s, start, samples, false);
     if (samples <= 0)

@@ -63,11 +63,18 @@ public:
     };
 
     // Engine thread, once per turn, over the samples from the last turn's writePos up
-    // to this one's (the position the turn reads once). timeOf gives the corrected
-    // local time of a written sample's position. Returns per input whether those
-    // samples hold a break (one began, ended or was reported in them, or one ran
-    // through them); newNotes: something waits for the main window.
+    // to this one's (the samples the engine has dated). timeOf gives the corrected
+    // local time at which the sample at a position began. Returns per input whether
+    // those samples hold a break (one began, ended or was reported in them, or one ran
+    // through them); newNotes: something waits for the main window. A loss the sound
+    // system reported only marks the inputs here: the engine's clock tells the
+    // stretch that was lost (Lost), whoever noticed it.
     TurnBreaks Turn(InputBreaks& breaks, qint32 writePos, const std::function<TDateTime(qint32)>& timeOf, bool& newNotes);
+    // Engine thread: a stretch of the input that was never delivered, from start on,
+    // samples long (0: the sound system said so without a length). One lost as long as
+    // the quiet that ends an episode is told at once: nothing comes after it to wait
+    // for, and the program may not live to see the quiet.
+    void Lost(TDateTime start, qint64 samples, bool twoInputs, bool& newNotes);
 
     // Any thread.
     // Breaks of an input (0 or 1) since the program started, samples the sound system
@@ -89,7 +96,6 @@ private:
     InputBreakSpan& span(int group);
     void breakBegins(int input, TDateTime start, bool silence);
     void breakEnded(int input, TDateTime start, TDateTime end, qint64 samples, bool silence);
-    void lost(TDateTime start, qint64 samples, bool twoInputs);
     void checkQuiet(TDateTime now, bool& newNotes);
 
     qint32 readPos_ = 0;

@@ -92,6 +92,16 @@ bool InputBreaks::Peek(Event& e) const
     return true;
 }
 
+bool InputBreaks::PeekAt(quint32 n, Event& e) const
+{
+    // The writer never touches the events between the oldest and its head.
+    const quint32 tail = tail_.load(std::memory_order_relaxed);
+    if (head_.load(std::memory_order_acquire) - tail <= n)
+        return false;
+    e = events_[(tail + n) % kCapacity];
+    return true;
+}
+
 void InputBreaks::Pop()
 {
     const quint32 tail = tail_.load(std::memory_order_relaxed);

@@ -64,6 +64,10 @@ public:
     // ---- the reader (the engine thread) ----
     // The oldest event not yet taken, without taking it; false when there is none.
     bool Peek(Event& e) const;
+    // The event n places after the oldest one not yet taken, without taking anything:
+    // the reader looks ahead at what the writer reported (the sound system's losses
+    // among samples it has not dated yet).
+    bool PeekAt(quint32 n, Event& e) const;
     void Pop();
     // Events the reader did not take in time and that were dropped.
     quint32 Dropped() const { return dropped_.load(std::memory_order_relaxed); }

@@ -32,6 +32,8 @@ constexpr int kArgLeqOverLimit = 2;
 constexpr double kBlockDeltaShare = 0.025;
 constexpr int kTurnMs = 25;
 constexpr int kWaitTimeoutMs = 1000;
+// The input's clock counts in samples: so many to a millisecond.
+constexpr qint64 kSamplesPerMs = SampleClock::kRate / 1000;
 
 double LimitEnergy(double db) { return db > 0.0 ? DbToEnergy(db) : 0.0; }
 
@@ -244,6 +246,28 @@ TDateTime TCalcer::ClockLocal() const
     return onHeldClock_ ? AddMs(anchor_.local, HeldMs()) : NowCorrectedAt(now_);
 }
 
+qint64 TCalcer::ClockUtcMs() const
+{
+    return onHeldClock_ ? TDateTimeToMs(anchor_.utc) + HeldMs() : TDateTimeToMs(now_) + timeOffsetLatch_.load();
+}
+
+TDateTime TCalcer::LocalAtInputTime(qint64 time) const
+{
+    const double before = static_cast<double>(sinceBoot_ * kSamplesPerMs - time);
+    return ClockLocal() - before / (SampleClock::kRate * kSecondsPerDay);
+}
+
+TDateTime TCalcer::TimeOfSample(qint32 position) const
+{
+    const qint64 index = writeIndex_ - SampleRings::Available(position, writePosSeen_);
+    return LocalAtInputTime(sampleClock_.TimeOf(index - 1));
+}
+
+qint64 TCalcer::SaveTimeOnInputClock() const
+{
+    return (sinceBoot_ - (ClockUtcMs() - TDateTimeToMs(nextSaveTime_))) * kSamplesPerMs;
+}
+
 TDateTime TCalcer::LocalOf(TDateTime utcWithOffset) const
 {
     if (!onHeldClock_)
@@ -262,21 +286,14 @@ void TCalcer::turn(TDateTime utcNow, qint64 sinceBootMs)
     sinceBoot_ = sinceBootMs;
     stepsInTurn_ = 0;
     w_ = 1.0 / leqBuffer_;
-    NoteStreamStart();
-    // One reading of the write position for the whole turn: the breaks are told for
-    // exactly the samples the turn takes.
+    // The stream first, then the write position: a new stream never begins beyond
+    // the samples the turn sees. One reading of the write position for the whole
+    // turn: the breaks are told for exactly the samples the turn takes.
+    const quint32 stream = rings_.StreamCount();
     const qint32 writePos = rings_.WritePosition();
     AdvanceClock();
     bool newBreakNotes = false;
-    turnBreaks_ = breakWatch_.Turn(
-        rings_.breaks(), writePos,
-        [&](qint32 position) {
-            const qint64 after = SampleRings::Available(position, writePos);
-            if (onHeldClock_)
-                return ClockLocal() - static_cast<double>(after) / (kEngineSampleRate * kSecondsPerDay);
-            return NowCorrectedAt(AddMs(utcNow, -(after * 1000 / kEngineSampleRate)));
-        },
-        newBreakNotes);
+    const qint32 datedPos = DateSamples(stream, writePos, newBreakNotes);
     if (newBreakNotes)
         PostMainCommand(MainCmd::InputBreak, 0);
     if (resetRequest_.load()) {
@@ -287,21 +304,63 @@ void TCalcer::turn(TDateTime utcNow, qint64 sinceBootMs)
     }
     if (!validSetup_)
         return;
-    const qint32 available = SampleRings::Available(lastReadPos_, writePos);
-    if (available <= 0)
+    // The samples dated and not yet read; those a set-up skipped are not read.
+    const qint64 unread = SampleRings::Available(lastReadPos_, writePos);
+    const qint64 undated = SampleRings::Available(datedPos, writePos);
+    if (unread <= undated)
         return;
+    const qint32 available = static_cast<qint32>(unread - undated);
 
     // The unweighted samples: two inputs side by side, input 2 alone in place of
     // input 1, or input 1; read where they lie in the rings (only a turn across
     // the rings' end copies them together).
-    Z1_ = rings_.Samples(useSecond_ && !doTwo_ ? 2 : 1, lastReadPos_, available, Z1Joined_);
-    Z2_ = doTwo_ ? rings_.Samples(2, lastReadPos_, available, Z2Joined_) : nullptr;
+    turnZ1_ = rings_.Samples(useSecond_ && !doTwo_ ? 2 : 1, lastReadPos_, available, Z1Joined_);
+    turnZ2_ = doTwo_ ? rings_.Samples(2, lastReadPos_, available, Z2Joined_) : nullptr;
     lastReadPos_ = (lastReadPos_ + available) % rings_.length();
-
+    Z1_ = turnZ1_;
     CopyToRecordRing(available);
+
+    // Each save interval ends at the sample its save time falls on: the one that
+    // ends on it is the interval's last, one after it (the input was lost, the
+    // machine slept) is the next interval's first.
+    peakMax1_ = 0.0;
+    peakMax2_ = 0.0;
+    turnRecords_.clear();
+    measuredInTurn_ = 0;
+    const qint64 end = writeIndex_ - undated;
+    const qint64 first = end - available;
+    qint64 index = first;
+    while (index < end) {
+        const qint64 save = SaveTimeOnInputClock();
+        const qint64 at = sampleClock_.FirstAtOrAfter(save, index, end);
+        if (at >= end) {
+            Take(static_cast<qint32>(index - first), static_cast<qint32>(end - index));
+            break;
+        }
+        const qint64 last = sampleClock_.TimeOf(at) == save ? at + 1 : at;
+        if (last > index) {
+            Take(static_cast<qint32>(index - first), static_cast<qint32>(last - index));
+            index = last;
+            CloseInterval(false);
+        } else if (intervalSamples_ > 0 && leqSamplesTotal_ > 0) {
+            CloseInterval(false);
+        } else {
+            PassEmptyIntervals(at);
+        }
+    }
+    // A turn that only settled the filters publishes nothing, unless an interval it
+    // passed made its record.
+    if (measuredInTurn_ > 0 || !turnRecords_.empty())
+        Publish();
+}
+
+void TCalcer::Take(qint32 offset, qint32 count)
+{
+    Z1_ = turnZ1_ + offset;
+    Z2_ = turnZ2_ ? turnZ2_ + offset : nullptr;
     // The start of a new input stream only settles the filters: how a filter starts
     // on a signal rings in its output, and that ringing is no sound to measure.
-    const qint32 settling = std::min(settleLeft_, available);
+    const qint32 settling = std::min(settleLeft_, count);
     if (settling > 0) {
         FilterOnly(Z1_, Z2_, settling);
         settleLeft_ -= settling;
@@ -309,9 +368,12 @@ void TCalcer::turn(TDateTime utcNow, qint64 sinceBootMs)
         if (Z2_)
             Z2_ += settling;
     }
-    const qint32 count = available - settling;
-    if (count == 0)
-        return;
+    if (count > settling)
+        Measure(count - settling);
+}
+
+void TCalcer::Measure(qint32 count)
+{
     Weight(count);
     if (korr_.Summing()) {
         // Each stream's own input: a break of the other one is no break of its sums.
@@ -319,13 +381,15 @@ void TCalcer::turn(TDateTime utcNow, qint64 sinceBootMs)
         korr_.Add(count, A1_.data(), C1_.data(), Z1_, doTwo_ ? A2_.data() : nullptr, C2_.data(), Z2_, broken1,
                   doTwo_ && turnBreaks_.input[1]);
     }
-
+    // The peak of this stretch alone goes into its interval's record; the turn's
+    // peaks take every stretch.
+    const double turnPeak1 = peakMax1_, turnPeak2 = peakMax2_;
     peakMax1_ = 0.0;
     peakMax2_ = 0.0;
     // The Leq and the short Leq read one stream at one full-scale level in most
     // regulations: then one energy per sample serves both.
     const bool shared = L1_ == Q1_ && energyLeq_.fullScaleDb() == energyLeqK_.fullScaleDb();
-    // The energies of the whole turn first, four samples at a time where the
+    // The energies of the whole stretch first, four samples at a time where the
     // processor can; the sums below add them in sample order.
     E1_.resize(count);
     WeightedEnergies(energyLeq_, L1_, count, w_, E1_.data());
@@ -346,22 +410,58 @@ void TCalcer::turn(TDateTime utcNow, qint64 sinceBootMs)
         else
             SampleLoop<false, false>(count);
     }
-
-    Publish();
+    saveData_.Peak = std::max(saveData_.Peak, peakMax1_);
+    peakMax1_ = std::max(turnPeak1, peakMax1_);
+    peakMax2_ = std::max(turnPeak2, peakMax2_);
+    intervalSamples_ += count;
+    measuredInTurn_ += count;
 }
 
-void TCalcer::NoteStreamStart()
+qint32 TCalcer::DateSamples(quint32 stream, qint32 writePos, bool& newBreakNotes)
 {
-    const quint32 stream = rings_.StreamCount();
+    const qint32 fresh = SampleRings::Available(writePosSeen_, writePos);
+    CollectLostReports(writePosSeen_, fresh);
+    writeIndex_ += fresh;
+    writePosSeen_ = writePos;
+    NoteStreamStart(stream, writePos);
+    const qint64 dated = sampleClock_.Turn(writeIndex_, sinceBoot_ * kSamplesPerMs, lostReports_, doTwo_);
+    const qint32 datedPos = static_cast<qint32>(
+        (writePos - (writeIndex_ - dated) % rings_.length() + rings_.length()) % rings_.length());
+    turnBreaks_ = breakWatch_.Turn(
+        rings_.breaks(), datedPos, [this](qint32 position) { return TimeOfSample(position); }, newBreakNotes);
+    for (const SampleClock::Gap& g : sampleClock_.Gaps()) {
+        breakWatch_.Lost(LocalAtInputTime(g.since), g.samples, g.twoInputs, newBreakNotes);
+        turnBreaks_.input.fill(true);
+    }
+    return datedPos;
+}
+
+void TCalcer::CollectLostReports(qint32 from, qint32 fresh)
+{
+    lostReports_.clear();
+    InputBreaks::Event e;
+    for (quint32 n = 0; rings_.breaks().PeekAt(n, e); ++n) {
+        if (e.kind != InputBreaks::Kind::Lost)
+            continue;
+        // Reports among samples seen before were taken then; one for the samples
+        // that come next waits for them.
+        const qint32 at = SampleRings::Available(from, e.position);
+        if (at < fresh)
+            lostReports_.push_back({writeIndex_ + at, e.samples, e.twoInputs});
+    }
+}
+
+void TCalcer::NoteStreamStart(quint32 stream, qint32 writePos)
+{
     if (stream == streamSeen_)
         return;
     streamSeen_ = stream;
     // The samples up to the stream's start are the old signal's; from there on the
     // filters need their settle time before anything counts.
-    const qint32 writePos = rings_.WritePosition();
     const qint32 pending = SampleRings::Available(lastReadPos_, writePos);
-    const qint32 age = std::min(SampleRings::Available(rings_.StreamStart(), writePos), pending);
-    settleLeft_ = pending - age + kFilterSettle;
+    const qint32 age = SampleRings::Available(rings_.StreamStart(), writePos);
+    settleLeft_ = pending - std::min(age, pending) + kFilterSettle;
+    sampleClock_.NewStream(writeIndex_ - age);
 }
 
 void TCalcer::FilterOnly(const double* z1, const double* z2, qint32 count)
@@ -613,6 +713,13 @@ void TCalcer::CompleteStep()
     leqKLatch1_ = 0.0;
     leq125Index_ = 0;
     ++stepsInTurn_;
+    // The record of the interval this step ends in holds the highest Leq and short
+    // Leq of its own steps, computed as the publication computes them.
+    const double leq = IsLeqFull_ ? leqFullLatch_ : (leqSamples_ != 0 ? leqLatch_ / std::abs(leqSamples_) : 0.0);
+    const double leqK = leqKSamples_ >= 1 ? leqKLatch_ / leqKSamples_ : 0.0;
+    saveData_.leq = std::max(saveData_.leq, leq);
+    saveData_.LeqK = std::max(saveData_.LeqK, leqK);
+    ++intervalSteps_;
 }
 
 void TCalcer::Defer(int code, qint32 arg, bool readyOnly)
@@ -637,18 +744,21 @@ void TCalcer::Publish()
         korr_.Publish();
         PublishLevels(leqMaxRose);
         blockEnded = CheckBlockEnd(ClockLocal(), stopping);
-        saveData_.LeqK = std::max(saveData_.LeqK, values_.leqKEnergy);
-        saveData_.leq = std::max(saveData_.leq, values_.leqEnergy);
-        saveData_.Peak = std::max(saveData_.Peak, peakMax1_);
-        if (ClockUtc() >= nextSaveTime_ || stopping) {
-            if (leqSamplesTotal_ > 0 || stopping) {
-                StoreValue(stopping);
-                recordMade = true;
-                recordId = values_.lastSaveRecord.id;
-            } else {
-                PassUnmeasuredSaveTimes();
-            }
+        // The unfinished interval of a stop ends with the measurement.
+        if (stopping)
+            CloseInterval(true);
+        for (const TSaveIT6& r : turnRecords_) {
+            if (valueLayer_)
+                valueLayer_->AddValue(r);
         }
+        if (!turnRecords_.empty()) {
+            values_.lastSaveRecord = turnRecords_.back();
+            recordMade = true;
+            recordId = values_.lastSaveRecord.id;
+            if (stopZeit_ > 0.0 && ClockUtc() >= stopZeit_)
+                Defer(MainCmd::Stop, kArgDurationEnd, false);
+        }
+        turnRecords_.clear();
     }
     if (stopping) {
         stopRec_.store(false);
@@ -827,37 +937,56 @@ void TCalcer::AdvanceSaveTime()
     nextSaveTime_ = MsToTDateTime(next);
 }
 
-void TCalcer::PassUnmeasuredSaveTimes()
+void TCalcer::CloseInterval(bool stopping)
 {
-    // Not one step of this set-up is complete: its Leq and short Leq have no level
-    // yet, and a record now would state 0 dB for a time in which sound may well have
-    // been measured. The save times up to now pass without a record; what the turns
-    // measured since the set-up (the peak) stays in the running record, so the first
-    // record covers the time from the set-up on.
-    const TDateTime now = ClockUtc();
-    while (nextSaveTime_ <= now)
+    if (intervalSamples_ > 0 && (leqSamplesTotal_ > 0 || stopping)) {
+        StoreValue(stopping);
+        intervalSamples_ = 0;
+        intervalSteps_ = 0;
+    } else if (!stopping) {
+        // Nothing measured in it: no value, never one of the sound before or after
+        // it. Or not one step of this set-up is complete yet: its Leq and short Leq
+        // have no level, and a record now would state 0 dB for a time in which sound
+        // was measured; what was measured (the peak) stays in the running record, so
+        // the first record covers the time from the set-up on.
+        AdvanceSaveTime();
+    }
+}
+
+void TCalcer::PassEmptyIntervals(qint64 index)
+{
+    // Every save time before the sample passes at once, however long the stretch
+    // without samples was.
+    const qint64 time = sampleClock_.TimeOf(index);
+    const qint64 interval = static_cast<qint64>(saveIntervalSec_) * 1000 * kSamplesPerMs;
+    const qint64 behind = time - SaveTimeOnInputClock();
+    if (behind > 2 * interval)
+        nextSaveTime_ = AddMs(nextSaveTime_, (behind / interval - 1) * saveIntervalSec_ * qint64(1000));
+    while (SaveTimeOnInputClock() < time)
         AdvanceSaveTime();
 }
 
 void TCalcer::StoreValue(bool stopping)
 {
-    TSaveIT6& r = values_.lastSaveRecord;
-    r = saveData_;
+    turnRecords_.push_back(saveData_);
+    TSaveIT6& r = turnRecords_.back();
     r.TimeStamp = LocalOf(nextSaveTime_);
     // The unfinished interval of a stop ends with the measurement: its record never
-    // carries a time after the measurement's end.
-    if (stopping)
+    // carries a time after the measurement's end. Shorter than a step, it holds the
+    // Leq and short Leq the measurement ends with (none before its first step).
+    if (stopping) {
         r.TimeStamp = std::min(r.TimeStamp, ClockLocal());
+        if (intervalSteps_ == 0) {
+            r.leq = values_.leqEnergy;
+            r.LeqK = values_.leqKEnergy;
+        }
+    }
     AdvanceSaveTime();
     saveData_.Peak = 0.0;
     saveData_.LeqK = 0.0;
     saveData_.leq = 0.0;
     ++saveCount_;
     r.id = saveCount_;
-    if (valueLayer_)
-        valueLayer_->AddValue(r);
-    if (stopZeit_ > 0.0 && ClockUtc() >= stopZeit_)
-        Defer(MainCmd::Stop, kArgDurationEnd, false);
 }
 
 void TCalcer::ClearRunningBlock()
@@ -949,7 +1078,9 @@ void TCalcer::SetupCalculation()
         if (saveIntervalSec_ < 1)
             saveIntervalSec_ = 1;
         InitFirstSaveTime(t);
-        SettleFilters(rings_.WritePosition());
+        intervalSamples_ = 0;
+        intervalSteps_ = 0;
+        SettleFilters(writePosSeen_);
         peakFaktorImpulse_ = std::exp(-1.0 / 12.0);
     }
     ResetMax();

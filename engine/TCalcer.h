@@ -8,6 +8,7 @@
 #include "engine/EngineValues.h"
 #include "engine/InputBreakWatch.h"
 #include "engine/LevelEnergy.h"
+#include "engine/SampleClock.h"
 #include "engine/TdBFilter.h"
 #include "foundation/DateTime.h"
 #include "foundation/TBlockDaten7.h"
@@ -30,9 +31,14 @@ class SampleRings;
 // into levels. Each turn (every 25 ms) takes the new samples, copies them into the
 // recording ring, weights them, runs the per-sample and per-step sums and publishes
 // into EngineValues under EngineLock: levels, maxima, limit states, the fixed-grid
-// blocks and one stored-value record per save interval (the first once a step of
-// 125 ms is complete: a record never states a Leq that was not measured), and posts
-// the events of the turn to the main window. A set-up counts only the samples that come after it,
+// blocks and the stored-value records, and posts the events of the turn to the main
+// window. Each sample has the time at which it was measured (SampleClock), and a
+// record closes at the sample its save time falls on: it holds the peak of exactly
+// its interval's samples and the Leq and short Leq of the steps completed in them,
+// however the samples were delivered and however long the turns. A save interval in
+// which nothing was measured (the input lost, the machine asleep) has no record;
+// one measured in part has its record of what was measured (the first once a step
+// of 125 ms is complete: a record never states a Leq that was not measured). A set-up counts only the samples that come after it,
 // but the weighting filters follow the signal across it, so that a measurement's
 // first values are weighted as its later ones. turn() is the whole work of one
 // turn; the thread only adds the timer, so tests drive turn() with their own clock.
@@ -116,6 +122,13 @@ public:
     // command; the main window takes their notes).
     InputBreakWatch& breaks() { return breakWatch_; }
     const InputBreakWatch& breaks() const { return breakWatch_; }
+    // Engine thread: the engine's time (corrected local time; while the clock is held,
+    // the measurement's) at which the sample at this position of the rings began to be
+    // measured, that is, where the sample before it ended. For the samples the last
+    // turn saw; samples not yet dated are placed on the input's clock as it stands.
+    TDateTime TimeOfSample(qint32 position) const;
+    // The input's clock (the time of each sample, the stretches it found missing).
+    const SampleClock& sampleClock() const { return sampleClock_; }
 
     // One turn at the given system time in UTC (no offset applied) and time since
     // boot in ms (SinceBootMs; a held clock advances with it).
@@ -170,16 +183,30 @@ private:
     void InitFirstSaveTime(TDateTime t);
     void ResetMax();
 
-    void NoteStreamStart();
+    void NoteStreamStart(quint32 stream, qint32 writePos);
+    // The sound system's reports of losses among the fresh samples from position from on.
+    void CollectLostReports(qint32 from, qint32 fresh);
+    // Dates the new samples and tells the stretches found missing.
+    qint32 DateSamples(quint32 stream, qint32 writePos, bool& newBreakNotes);
     void SettleFilters(qint32 writePos);
     // Runs input 1's filters over z1 and input 2's over z2 (either may be null),
     // keeping nothing of their output.
     void FilterOnly(const double* z1, const double* z2, qint32 count);
     void CopyToRecordRing(qint32 count);
+    // The turn's samples from offset on, count of them: the filters' settling first,
+    // then what is measured. All in one save interval.
+    void Take(qint32 offset, qint32 count);
+    void Measure(qint32 count);
     void Weight(qint32 count);
     template <bool Two, bool Shared>
     void SampleLoop(qint32 count);
     void CompleteStep();
+    // The running save interval ends: its record when it holds measured samples.
+    void CloseInterval(bool stopping);
+    // The save times before the sample of this index (whose interval is empty) pass.
+    void PassEmptyIntervals(qint64 index);
+    // The next save time on the input's clock, in samples since boot.
+    qint64 SaveTimeOnInputClock() const;
     // The second half of a turn with samples.
     void Publish();
     void PublishLevels(bool& leqMaxRose);
@@ -189,7 +216,6 @@ private:
     bool CheckBlockEnd(TDateTime t, bool stopping);
     void StoreValue(bool stopping);
     void AdvanceSaveTime();
-    void PassUnmeasuredSaveTimes();
     void ClearRunningBlock();
 
     // Events found under EngineLock are posted after it is released, in order.
@@ -211,6 +237,10 @@ private:
     qint64 HeldMs() const;
     TDateTime ClockUtc() const;
     TDateTime ClockLocal() const;
+    // The engine's time (UTC plus offset) of the turn, ms.
+    qint64 ClockUtcMs() const;
+    // The engine's local time at a time since boot (in samples) near the turn's.
+    TDateTime LocalAtInputTime(qint64 time) const;
     TDateTime LocalOf(TDateTime utcWithOffset) const;
 
     SampleRings& rings_;
@@ -264,6 +294,17 @@ private:
     qint32 rmsAdd_ = 0, rmsRemove_ = 0;
     qint32 rmsOffset_ = kRmsFast;
     qint32 lastReadPos_ = 0;
+    // The input's clock: every sample delivered since the engine began is counted
+    // (writeIndex_ up to writePosSeen_), and dated.
+    SampleClock sampleClock_;
+    qint64 writeIndex_ = 0;
+    qint32 writePosSeen_ = 0;
+    std::vector<SampleClock::Report> lostReports_;
+    // Measured samples in the running save interval, and the records the turn made.
+    qint64 intervalSamples_ = 0;
+    qint32 intervalSteps_ = 0; // steps completed in it
+    qint64 measuredInTurn_ = 0;
+    std::vector<TSaveIT6> turnRecords_;
     // What the turns since the last set-up fed to the weighting filters: the ring of
     // input 1's filters (0: none) and whether input 2's filters ran.
     int filter1Ring_ = 0;
@@ -322,7 +363,9 @@ private:
 
     // The turn's unweighted samples (in the rings, or joined when they lie across
     // the rings' end) and the per-turn buffers, kept between turns.
-    const double* Z1_ = nullptr;
+    const double* turnZ1_ = nullptr;
+    const double* turnZ2_ = nullptr;
+    const double* Z1_ = nullptr; // the stretch being measured
     const double* Z2_ = nullptr;
     std::vector<double> Z1Joined_, Z2Joined_, A1_, C1_, A2_, C2_;
     // The turn's weighted energies of L1_, L2_ and Q1_ (Q1_ only when it is not

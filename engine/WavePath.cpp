@@ -83,6 +83,7 @@ bool WavePath::StartWaveInput(const InputSettings& s, const QList<WaveDeviceInfo
     inputLost_.store(false);
     buffersSeen_.store(0);
     overrunsSeen_ = 0;
+    lostFramesSeen_ = 0;
     bool started = false;
     if (s.deviceId >= 0 && !in_.isOpen()) {
         const WaveDeviceInfo& dev = devices.at(s.deviceId);
@@ -135,11 +136,13 @@ bool WavePath::ConvertInputBuffer(const WaveHeader& header)
 {
     buffersSeen_.fetch_add(1, std::memory_order_relaxed);
     // An overrun the device recovered from lost what it could not hold: the samples
-    // of this buffer follow the gap.
+    // of this buffer follow the gap, which is as long as the device says.
     const unsigned overruns = in_.overrunCount();
     if (overruns != overrunsSeen_) {
         overrunsSeen_ = overruns;
-        rings_.breaks().ReportLost(0);
+        const std::uint64_t lost = in_.lostFrames();
+        rings_.breaks().ReportLost(static_cast<qint64>(lost - lostFramesSeen_));
+        lostFramesSeen_ = lost;
     }
     const std::int32_t from = rings_.WritePosition();
     std::int32_t to = from;

@@ -90,6 +90,7 @@ private:
     std::atomic<int> buffersSeen_{0};
     // The device's overruns already reported as breaks (capture thread only while it runs).
     unsigned overrunsSeen_ = 0;
+    std::uint64_t lostFramesSeen_ = 0;
 
     WaveOut out_;
     WaveHeader outHeaders_[2];

@@ -1,6 +1,11 @@
 #include "foundation/Version.h"
 
 #include "foundation/TextTable.h"
+#include "foundation/BuildDay.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
 
 namespace {
 
@@ -12,6 +17,12 @@ constexpr int kTextProductVersion = 1403; // "%s, Version: %s"
 quint64 ProgramVersionId()
 {
     return PackVersion(ORBALEN_VERSION_MAJOR, ORBALEN_VERSION_MINOR, ORBALEN_VERSION_RELEASE, ORBALEN_VERSION_BUILD);
+}
+
+qint64 ProgramBuiltMs()
+{
+    const QDate day = QDate::fromString(QStringLiteral(ORBALEN_BUILD_DAY), Qt::ISODate);
+    return QDateTime(day, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
 }
 
 QString MakeVersionString(quint64 version)

@@ -13,6 +13,10 @@ constexpr quint64 PackVersion(quint64 major, quint64 minor, quint64 release, qui
     return ((major & 0xFFFF) << 48) | ((minor & 0xFFFF) << 32) | ((release & 0xFFFF) << 16) | (build & 0xFFFF);
 }
 
+// The start of the day the program was built (UTC, ms since 1970): no true time lies
+// before it.
+qint64 ProgramBuiltMs();
+
 // "a.b.c.d" of a packed version id (the program version written into a protocol).
 QString MakeVersionString(quint64 version);
 

@@ -340,7 +340,9 @@ bool MeasurementController::Start(bool autoStart)
     calibration_.CheckCalData();
     emit shown_.calibrationCheckedAtStart();
     engine_.events().ResetStatusLatches();
-    const ClockReading startClock = ReadCorrectedClock();
+    // The time server's time as its answer carries it on with the clock since boot (a
+    // step of the system clock while the start waited moves nothing), or the PC's own.
+    const ClockReading startClock = services_.timeSync().read();
     const TDateTime start = startClock.local;
     services_.HoldMeasurementClock(startClock);
     // An automatic name tells the start, not when the confirmation opened. The last
@@ -365,7 +367,10 @@ bool MeasurementController::Start(bool autoStart)
     protocol_.protocolFiles().RegMarkStart(start);
     ClipCounter = 0;
     running_ = true;
-    // Told once, in the running measurement's messages.
+    // Told once, in the running measurement's messages: what its times are when they
+    // are not the time server's, and that the system may sleep.
+    if (const QString clock = services_.timeSync().startLine(); !clock.isEmpty())
+        engine_.events().SpecialEvent(clock, false, false);
     if (!held)
         engine_.events().SpecialEvent(GetTextById(kTextHoldRefused), false, false);
     // Said before it bites: an automatic start shows no confirmation that would.

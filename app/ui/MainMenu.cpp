@@ -132,8 +132,8 @@ void MainMenu::BuildPopups()
         const int mode = services_.settings().clockMode;
         for (const PopupEntry& e : TimeModeEntries())
             action(Name(e.name))->setChecked(ClockModeForTag(e.tag) == mode);
-        sync->setChecked(services_.settings().syncWebTime);
         sync->setEnabled(!MeasurementRunning.load());
+        ShowTimeSync();
     });
 
     popVol_ = new QMenu(&window_);
@@ -246,8 +246,17 @@ void MainMenu::SetCaptions()
         action(Name(e.name))->setText(MenuText(MainMenuCaption(e, language)));
     for (const PopupEntry& e : TimeModeEntries())
         action(Name(e.name))->setText(MenuText(GetTextById(e.textId)));
-    action(Name(kTimeSyncEntry))->setText(MenuText(GetTextById(kTimeSyncTextId)));
+    ShowTimeSync();
     ShowPeakHoldReset();
+}
+
+void MainMenu::ShowTimeSync()
+{
+    const bool on = services_.settings().syncWebTime;
+    const bool failed = on && services_.engineServices().timeSync().failed();
+    QAction* sync = action(Name(kTimeSyncEntry));
+    sync->setText(MenuText(GetTextById(failed ? kTimeSyncFailedTextId : kTimeSyncTextId)));
+    sync->setChecked(on);
 }
 
 void MainMenu::ShowPeakHoldReset()

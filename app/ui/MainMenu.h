@@ -35,6 +35,8 @@ public:
     void SetCaptions();
     // The peak hold is cleared by hand only when it is held until then.
     void ShowPeakHoldReset();
+    // The network-time entry: its caption says when the last synchronisation failed.
+    void ShowTimeSync();
     // The entries that exist only while no measurement runs; a measurement that
     // starts closes the readiness notice.
     void SetIdleMenus(bool idle);

@@ -64,6 +64,7 @@ void MainWindowParts::ConnectFrame()
     on(&WindowSignals::applyMenuAndFullScreen, [f](bool showMenu, bool fullScreen) { f->ApplyMenuAndFullScreen(showMenu, fullScreen); });
     on(&WindowSignals::applyPlacement, [f](const WindowPlacement& placement) { f->ApplyPlacement(placement); });
     on(&WindowSignals::recaption, [f]() { f->Recaption(); });
+    on(&WindowSignals::showTimeSync, [f]() { f->ShowTimeSync(); });
     on(&WindowSignals::showStatus, [f](const StatusResult& result) { f->ShowStatus(result); });
 
     CalibrationWindowSignals& calibration = services_.calibrationServices().windowSignals();

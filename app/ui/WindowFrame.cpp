@@ -68,6 +68,11 @@ void WindowFrame::SetIdleMenus(bool idle)
     window_.menu().SetIdleMenus(idle);
 }
 
+void WindowFrame::ShowTimeSync()
+{
+    window_.menu().ShowTimeSync();
+}
+
 void WindowFrame::HideStartUpWindow()
 {
     window_.ReleaseStartUp();

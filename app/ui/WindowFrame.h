@@ -45,6 +45,7 @@ public:
     void ApplyPlacement(const WindowPlacement& placement);
     void KeepWindowState(Settings& settings, WindowPlacement& placement) override;
     void Recaption();
+    void ShowTimeSync();
     void ShowStatus(const StatusResult& result);
 
 private:

@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace {
 
@@ -203,6 +204,9 @@ long AlsaPcm::transfer(void* buffer, long frames, int wakeFd)
                 if (s < 0)
                     return s;
             }
+            timespec boot{};
+            ::clock_gettime(CLOCK_BOOTTIME, &boot);
+            lastRecoveryNs_ = std::int64_t(boot.tv_sec) * 1'000'000'000 + boot.tv_nsec;
             continue;
         }
         return n;

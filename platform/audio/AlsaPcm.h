@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 #include <poll.h>
@@ -39,6 +40,9 @@ public:
     long write(const void* buffer, long frames, int wakeFd);
 
     unsigned xrunCount() const { return xruns_; }
+    // When the last overrun was recovered from (ns of the time since boot, which goes
+    // on while the machine sleeps): the stream starts again then.
+    std::int64_t lastRecoveryNs() const { return lastRecoveryNs_; }
 
 private:
     long transfer(void* buffer, long frames, int wakeFd);
@@ -48,4 +52,5 @@ private:
     bool capture_ = true;
     std::vector<pollfd> fds_;
     unsigned xruns_ = 0;
+    std::int64_t lastRecoveryNs_ = 0;
 };

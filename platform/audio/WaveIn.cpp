@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -24,6 +25,14 @@ std::int64_t steadyNowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The time since boot, which goes on while the machine sleeps.
+std::int64_t bootNowNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_BOOTTIME, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 } // namespace
@@ -82,6 +91,7 @@ int WaveIn::open(const QString& device, const WaveFormat& format, WaveCallback c
     scratch_ = std::make_unique<std::byte[]>(kWaveInScratchFrames * format.blockAlign);
     deviceError_.store(0);
     overruns_.store(0);
+    lostFrames_.store(0);
     open_ = true;
     return 0;
 }
@@ -127,6 +137,7 @@ int WaveIn::start()
         virtualFrames_ = 0;
     }
     lastDeliveryNs_.store(steadyNowNs(), std::memory_order_release);
+    lastReadBootNs_ = bootNowNs();
     thread_ = std::thread([this] { run(); });
     return 0;
 }
@@ -192,8 +203,18 @@ void WaveIn::handBack(WaveHeader* header)
 long WaveIn::readFrames(std::byte* dst, long frames)
 {
     if (pcm_) {
+        const unsigned before = pcm_->xrunCount();
         const long n = pcm_->read(dst, frames, wake_.fd());
-        overruns_.store(pcm_->xrunCount(), std::memory_order_relaxed);
+        if (pcm_->xrunCount() != before) {
+            // The device recorded on from the last frames it delivered until it
+            // overran; its restart began anew: what lies between is lost.
+            const std::int64_t ns = std::max<std::int64_t>(0, pcm_->lastRecoveryNs() - lastReadBootNs_);
+            lostFrames_.fetch_add(static_cast<std::uint64_t>(ns / 1000) * kWaveSampleRate / 1'000'000,
+                                  std::memory_order_release);
+            overruns_.store(pcm_->xrunCount(), std::memory_order_release);
+        }
+        if (n > 0)
+            lastReadBootNs_ = bootNowNs();
         return n;
     }
     // The generator keeps real time: the frames are handed over when a device
@@ -205,12 +226,13 @@ long WaveIn::readFrames(std::byte* dst, long frames)
     if (behind > kVirtualBufferNs) {
         std::uint64_t lost = static_cast<std::uint64_t>((behind - kVirtualBufferNs / 2) / 1000) * kWaveSampleRate / 1'000'000;
         virtualFrames_ += lost;
+        lostFrames_.fetch_add(lost, std::memory_order_release);
         while (lost > 0) {
             const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(lost, kWaveInScratchFrames));
             virtual_->render(scratch_.get(), n, format_.bitsPerSample);
             lost -= n;
         }
-        overruns_.fetch_add(1, std::memory_order_relaxed);
+        overruns_.fetch_add(1, std::memory_order_release);
     }
     const std::int64_t due = virtualStartNs_
         + static_cast<std::int64_t>((virtualFrames_ + frames) * 1'000'000'000ull / kWaveSampleRate);

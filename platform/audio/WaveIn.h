@@ -61,8 +61,12 @@ public:
     // steady_clock time (ns since its epoch) of the last buffer handed back, or of the
     // start: the frame's "no samples for a while" watch compares it with its clock.
     std::int64_t lastDeliveryNs() const { return lastDeliveryNs_.load(std::memory_order_acquire); }
-    // Overruns recovered since the open.
-    unsigned overrunCount() const { return overruns_.load(std::memory_order_relaxed); }
+    // Overruns recovered since the open, and the frames they lost as far as known:
+    // what the time that passed held beyond the frames delivered (the virtual device
+    // knows it to the frame; ALSA from the last frames delivered to the restart).
+    // Both are counted on the capture thread, the frames first.
+    unsigned overrunCount() const { return overruns_.load(std::memory_order_acquire); }
+    std::uint64_t lostFrames() const { return lostFrames_.load(std::memory_order_acquire); }
 
 private:
     void run();
@@ -90,4 +94,6 @@ private:
     std::atomic<int> deviceError_{0};
     std::atomic<std::int64_t> lastDeliveryNs_{0};
     std::atomic<unsigned> overruns_{0};
+    std::atomic<std::uint64_t> lostFrames_{0};
+    std::int64_t lastReadBootNs_ = 0; // capture thread: when the device last delivered
 };

@@ -116,7 +116,9 @@ quint64 SntpClient::msToNtp(qint64 unixMs)
 
 qint64 SntpClient::ntpToMs(quint64 ntp)
 {
-    const qint64 secs = static_cast<qint64>(ntp >> 32) - static_cast<qint64>(kNtpUnixDeltaSeconds);
+    const quint64 raw = ntp >> 32;
+    const quint64 era = (raw & 0x80000000ull) ? 0 : (1ull << 32);
+    const qint64 secs = static_cast<qint64>(raw + era) - static_cast<qint64>(kNtpUnixDeltaSeconds);
     const qint64 ms = static_cast<qint64>(((ntp & 0xFFFFFFFFull) * 1000 + 0x80000000ull) >> 32);
     return secs * 1000 + ms;
 }
@@ -190,7 +192,7 @@ std::optional<SntpClient::Result> SntpClient::query()
     const qint64 t1 = clock_();
     // The transmit time carries random low bits, so a forged answer must echo them.
     static thread_local std::mt19937 rng{std::random_device{}()};
-    const quint64 sent = msToNtp(t1) ^ (rng() & 0xFFFFu);
+    const quint64 sent = msToNtp(QDateTime::currentMSecsSinceEpoch()) ^ (rng() & 0xFFFFu);
     qToBigEndian(sent, req.data() + 40);
     if (::send(sock.fd, req.constData(), req.size(), 0) != req.size()) {
         error_ = Error::Socket;

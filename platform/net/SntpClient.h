@@ -15,14 +15,19 @@ public:
     static QString defaultServer();
 
     struct Result {
-        qint64 offsetMs = 0;    // server time minus local time; positive: local clock behind
+        // The server's time (ms since 1970, UTC) minus the clock the query was measured
+        // against; against the wall clock: positive when that clock is behind.
+        qint64 offsetMs = 0;
         qint64 roundTripMs = 0;
         int stratum = 0;
     };
 
     enum class Error { None, BadServer, Resolve, Socket, Timeout, BadReply };
 
-    // Local wall clock in ms since the Unix epoch; tests inject their own.
+    // The clock the query is measured against, in ms: the wall clock since the Unix
+    // epoch unless told otherwise (the clock since boot, which no setting of the
+    // clock moves while the answer is awaited; tests inject their own). The request
+    // carries the wall clock's time either way.
     using Clock = std::function<qint64()>;
 
     explicit SntpClient(QString server = QString(), int timeoutMs = 1000);
@@ -40,6 +45,8 @@ public:
     static std::optional<Result> evaluateReply(const QByteArray& reply, quint64 sentNtp, qint64 t1Ms, qint64 t4Ms,
                                                Error* error = nullptr);
 
+    // NTP times count seconds since 1900 in 32 bits, which wrap in February 2036: a
+    // time whose highest bit is clear lies in the era after that (2036 to 2104).
     static quint64 msToNtp(qint64 unixMs);
     static qint64 ntpToMs(quint64 ntp);
 

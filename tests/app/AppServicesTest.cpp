@@ -4,6 +4,7 @@
 #include "app/hub/PowerHelpers.h"
 #include "calibration/CalibrationControl.h"
 #include "calibration/CorrectionControl.h"
+#include "engine/EngineTime.h"
 #include "engine/EngineControl.h"
 #include "engine/TCalcer.h"
 #include "foundation/SharedTools.h"
@@ -208,10 +209,12 @@ TEST_F(AppServicesTest, EngineRunsWithTheWindowAndTakesItsEvents)
     EXPECT_EQ(engine.Host().GetLeqSamples(),
               services.protocolServices().presets()->GetPreset(TOBPresetHandler::kCurrentId).messungen[0].Dauer * 8);
 
-    // A network-time offset reaches the engine's copy.
-    services.engineServices().timeSync().setQuery([](SntpClient::Error*) {
+    // A network-time offset reaches the engine's copy: a server 2 s ahead of the PC.
+    const WebTimeSync::ClockPair now{SinceBootMs(), SystemClockMs()};
+    services.engineServices().timeSync().setClocks([now] { return now; });
+    services.engineServices().timeSync().setQuery([now](SntpClient::Error*) {
         SntpClient::Result r;
-        r.offsetMs = 2000;
+        r.offsetMs = now.pcMs + 2000 - now.bootMs;
         return std::optional<SntpClient::Result>(r);
     });
     bool syncOn = true;

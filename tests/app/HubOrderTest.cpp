@@ -64,7 +64,8 @@ const QStringList kStart = {
     "ShowPreStartDialog", "RunHeadroomCheck", "StartConfirmed", "EnterMeasuringState",
     "AddressList", "BeginMeasuringHold", "MeasuringEntered", "CalibrationCheckedAtStart",
     "CloseKorrTextEditor", "UpdateBigValueFont", "SetStatusInfo",
-    "SetStatusInfo", "ShowNewestMessage", "StartEnded",
+    // The lines of the measurement's clock (network time is off here) and of the hold.
+    "SetStatusInfo", "ShowNewestMessage", "ShowNewestMessage", "StartEnded",
 };
 
 // The top bar's stop button: the stop question, the last values, the protocol saved;

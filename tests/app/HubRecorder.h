@@ -1287,6 +1287,8 @@ public:
         connect(this, &WindowSignals::applyPlacement, &parts, &WindowSignals::applyPlacement, Qt::DirectConnection);
         connect(this, &WindowSignals::recaption, this, [s = &steps]() { s->add("Recaption"); }, Qt::DirectConnection);
         connect(this, &WindowSignals::recaption, &parts, &WindowSignals::recaption, Qt::DirectConnection);
+        connect(this, &WindowSignals::showTimeSync, this, [s = &steps]() { s->add("ShowTimeSync"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::showTimeSync, &parts, &WindowSignals::showTimeSync, Qt::DirectConnection);
         connect(this, &WindowSignals::showStatus, this, [s = &steps](const StatusResult&) { s->add("ShowStatus"); }, Qt::DirectConnection);
         connect(this, &WindowSignals::showStatus, &parts, &WindowSignals::showStatus, Qt::DirectConnection);
     }

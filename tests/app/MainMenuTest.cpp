@@ -17,6 +17,9 @@
 #include "calibration/TCalLog.h"
 #include "calibration/ui/TShowCalTable.h"
 #include "engine/EngineControl.h"
+#include "engine/EngineServices.h"
+#include "engine/EngineTime.h"
+#include "engine/WebTimeSync.h"
 #include "foundation/CommandSink.h"
 #include "foundation/MainCommands.h"
 #include "foundation/DrawingState.h"
@@ -30,6 +33,7 @@
 #include "platform/registry/MemoryRegistryStore.h"
 #include "protocol/ui/TEndOfMeasurement.h"
 #include "support/CommandRecorder.h"
+#include "support/LanguageGuard.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/QStringPrinter.h"
 
@@ -407,6 +411,44 @@ TEST_F(MainMenuTest, ClockClicksOpenTheClockMenuExceptTheLeftOneWhileMeasuring)
     EXPECT_TRUE(pop->isVisible());
     EXPECT_FALSE(action(kTimeSyncEntry)->isEnabled());
     pop->hide();
+}
+
+// With network time on, a synchronisation that got no usable answer (or a refused
+// one) leaves the option ticked and says so in its entry, in both languages; the next
+// that succeeds takes the word back.
+TEST_F(MainMenuTest, TheTimeSyncEntrySaysWhenTheLastSynchronisationFailed)
+{
+    WebTimeSync& sync = services().engineServices().timeSync();
+    services().settings().syncWebTime = true;
+    bool answer = false;
+    sync.setQuery([&answer](SntpClient::Error* e) {
+        if (answer) {
+            SntpClient::Result r;
+            r.offsetMs = SystemClockMs() - SinceBootMs();
+            return std::optional<SntpClient::Result>(r);
+        }
+        *e = SntpClient::Error::Timeout;
+        return std::optional<SntpClient::Result>();
+    });
+    for (int language : {kLangEnglish, kLangGerman}) {
+        SCOPED_TRACE(language);
+        LanguageGuard guard(language);
+        bool on = true;
+        answer = false;
+        sync.start(on);
+        emit services().windowSignals().showTimeSync();
+        EXPECT_EQ(plain(action(kTimeSyncEntry)->text()), GetTextByIdLang(kTimeSyncFailedTextId, language));
+        emit window->panels().face()->clockClicked(Qt::RightButton, QPoint(50, 60));
+        EXPECT_TRUE(action(kTimeSyncEntry)->isChecked()) << "the option stays on";
+        EXPECT_EQ(plain(action(kTimeSyncEntry)->text()), GetTextByIdLang(kTimeSyncFailedTextId, language));
+        menu().timeModePopup()->hide();
+        answer = true;
+        sync.start(on);
+        emit services().windowSignals().showTimeSync();
+        EXPECT_EQ(plain(action(kTimeSyncEntry)->text()), GetTextByIdLang(kTimeSyncTextId, language));
+    }
+    services().settings().syncWebTime = false;
+    SetTimeOffset(0);
 }
 
 TEST_F(MainMenuTest, LayoutSwitchRecoloursWindowAndPanels)

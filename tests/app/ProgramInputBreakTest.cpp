@@ -331,8 +331,9 @@ TEST_F(ProgramInputBreak, TheReferenceMicrophonesInputIsNoBreakOfTheMeasurementM
 }
 
 // The program held for three seconds (a stopped process, a machine that stalls):
-// the input overruns, the sound system says it lost samples, and the protocol has its
-// line, naming the microphone, at about the time of the stop.
+// the input overruns, the sound system says how much it lost (the virtual device
+// keeps its last second), and the protocol has its line, naming the microphone, at
+// the time of the stop and with its length.
 TEST_F(ProgramInputBreak, AStretchTheSoundSystemLostIsALineOfTheProtocol)
 {
     ASSERT_TRUE(p.valid());
@@ -346,7 +347,10 @@ TEST_F(ProgramInputBreak, AStretchTheSoundSystemLostIsALineOfTheProtocol)
     ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
     QThread::msleep(3000); // the stall itself, not a wait for the program
     ASSERT_EQ(::kill(pid_t(pid), SIGCONT), 0);
-    const QString lost = FormatText(GetTextById(1692), {"1", Mic()});
+    // "... the sound system lost 1.957 s of the input"
+    const QStringList around = FormatText(GetTextById(1691), {"1", Mic(), "\n"}).split("\n");
+    const QRegularExpression lost(QRegularExpression::escape(around[0]) + QStringLiteral("(\\d+\\.\\d{3})")
+                                  + QRegularExpression::escape(around[1]));
     ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return Messages(v).filter(lost).size() == 1; }, 60000))
         << BreakDump(p.view()).toStdString();
     EXPECT_TRUE(p.terminate());
@@ -354,8 +358,10 @@ TEST_F(ProgramInputBreak, AStretchTheSoundSystemLostIsALineOfTheProtocol)
     ASSERT_TRUE(LoadProtocol(d));
     const QList<TSMS> breaks = BreakLines(d);
     ASSERT_EQ(breaks.size(), 1);
-    EXPECT_EQ(breaks[0].meldung, lost);
-    EXPECT_NEAR((breaks[0].zeitpunkt - stopped) * 86400.0, 0.0, 3.5);
+    const QRegularExpressionMatch m = lost.match(breaks[0].meldung);
+    ASSERT_TRUE(m.hasMatch()) << breaks[0].meldung.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), 2.0, 0.3) << "three seconds, less the second the device keeps";
+    EXPECT_NEAR((breaks[0].zeitpunkt - stopped) * 86400.0, 0.0, 1.0);
 }
 
 // With a reference microphone the start measures with the measurement microphone

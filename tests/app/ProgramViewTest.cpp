@@ -2,6 +2,7 @@
 // what a user sees in the value fields, the peak display, the level meter and the
 // panels while it measures.
 
+#include "foundation/TextTable.h"
 #include "foundation/TOBPresetHandler.h"
 #include "support/ProgramTest.h"
 #include "support/ToneWav.h"
@@ -299,11 +300,13 @@ TEST_F(ProgramView, ExceedNoticeEventListAndDisplayChooser)
     })) << QJsonDocument(p.view()).toJson().toStdString();
     const QStringList lines = p.view().value("notice").toObject().value("text").toString().split("\r\n");
     ASSERT_FALSE(lines.isEmpty());
-    // Without a login manager the measurement's first message says the computer may
-    // sleep; the limit event follows it.
+    // The measurement's first messages say what clock its times are (network time is
+    // off here) and, without a login manager, that the computer may sleep; the limit
+    // event follows them.
     const int exceed = int(lines.indexOf(QRegularExpression(".*: Exceed LAeq.*")));
-    EXPECT_GE(exceed, 0) << lines.join(" | ").toStdString();
-    EXPECT_LE(exceed, 1) << lines.join(" | ").toStdString();
+    EXPECT_GE(exceed, 1) << lines.join(" | ").toStdString();
+    EXPECT_LE(exceed, 2) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines[0].endsWith(GetTextByIdLang(1763, kLangEnglish))) << lines.join(" | ").toStdString();
     p.send("press Close");
 
     // The lower right field explained, then its display changed to the short clock.

@@ -1,3 +1,4 @@
+#include "engine/EngineTime.h"
 #include "engine/TUpdateTime.h"
 #include "engine/WebTimeSync.h"
 #include "foundation/SharedTools.h"
@@ -20,10 +21,18 @@ TDateTime at(int h, int m, int s, int ms)
     return EncodeDateTime(2026, 12, 13, h, m, s, ms);
 }
 
+// The clock since boot and the PC's clock as the synchronisations of these tests read
+// them: held at one moment, so that no millisecond passes between a query and its use.
+const WebTimeSync::ClockPair kNow{SinceBootMs(), SystemClockMs()};
+
+WebTimeSync::Clocks Held() { return [] { return kNow; }; }
+
+// A time server's answer ms ahead of the PC's clock, as a query gives it: against the
+// clock since boot.
 std::optional<SntpClient::Result> offsetOf(qint64 ms)
 {
     SntpClient::Result r;
-    r.offsetMs = ms;
+    r.offsetMs = kNow.pcMs + ms - kNow.bootMs;
     return r;
 }
 
@@ -58,6 +67,7 @@ TEST(WebTimeSync, OffsetRules)
     } cases[] = {{80, 0}, {-124, 0}, {2000, 2000}, {-300, -300}, {125, 125}};
     for (const auto& c : cases) {
         WebTimeSync sync;
+        sync.setClocks(Held());
         qint32 told = 12345;
         sync.setQuery([&](SntpClient::Error*) { return offsetOf(c.measured); });
         sync.setOffsetListener([&](qint32 o) { told = o; });
@@ -76,6 +86,7 @@ TEST(WebTimeSync, OffsetRules)
 TEST(WebTimeSync, FailuresKeepOrSwitchOff)
 {
     WebTimeSync sync;
+    sync.setClocks(Held());
     SetTimeOffset(700);
     bool on = true;
     sync.setQuery([](SntpClient::Error* e) {
@@ -108,6 +119,7 @@ TEST(WebTimeSync, AsynchronousQueryIsAppliedOnTheAskingThreadOnce)
 {
     SetTimeOffset(0);
     WebTimeSync sync(QStringLiteral("127.0.0.1:1230"));
+    sync.setClocks(Held());
     std::promise<void> answer;
     std::shared_future<void> answered = answer.get_future().share();
     const std::thread::id asking = std::this_thread::get_id();
@@ -180,6 +192,7 @@ TEST(WebTimeSync, SettleWaitsForTheAnswerWithTheEventsRunning)
 {
     SetTimeOffset(0);
     WebTimeSync sync;
+    sync.setClocks(Held());
     EXPECT_TRUE(sync.settle(0)) << "no query: at once";
 
     std::promise<void> answer;
@@ -226,6 +239,7 @@ TEST(WebTimeSync, AnswerAfterTheOptionWentOffIsIgnored)
 {
     SetTimeOffset(0);
     WebTimeSync sync;
+    sync.setClocks(Held());
     std::promise<void> answer;
     std::shared_future<void> answered = answer.get_future().share();
     sync.setQuery([&](SntpClient::Error*) {

@@ -131,6 +131,7 @@ Outcome RunSetup(const Setup& c)
     const TDateTime start = EncodeDateTime(2024, 5, 1, 12, 0, c.startSecond);
     const qint64 startMs = Ms(start);
     e.Setup(start);
+    const qint64 boot0 = e.boot;
     EXPECT_TRUE(e.calcer->ValidSetup());
 
     Outcome run;
@@ -154,7 +155,9 @@ Outcome RunSetup(const Setup& c)
             e.calcer->StopIt();
         e.rings->Write(in1.data() + pos, in2.data() + pos, n);
         pos += n;
+        // Both clocks run with the samples.
         e.now = MsToTDateTime(startMs + static_cast<qint64>(pos) * 1000 / kRate);
+        e.boot = boot0 + static_cast<qint64>(pos) * 1000 / kRate;
         e.Turn();
         const EngineValues v = e.Values();
         AddPublished(digest, v, *e.calcer);

@@ -525,7 +525,8 @@ TEST_F(EngineControlTest, RestartMidMeasurementLosesNoRecord)
     Run(2500);
     Deliver();
 
-    EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3, 1, 2}));
+    // The new engine's set-up at 3.5 s: its values of 4, 5 and 6 s.
+    EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3, 1, 2, 3}));
     ASSERT_EQ(running.lists().GetSmsCount(), 2);
     EXPECT_EQ(running.lists().GetSms(0).meldung, GetTextById(1419)); // the calculation failed, is started again
     EXPECT_EQ(running.lists().GetSms(1).meldung, GetTextById(1420)); // and runs again
@@ -576,7 +577,7 @@ TEST_F(EngineControlTest, NewEngineSetUpDuringAMeasurementStartsANewRecordSeries
     ctl.Calcer()->turn(now, boot);
     Run(2500);
     Deliver();
-    EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3, 1, 2}));
+    EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3, 1, 2, 3}));
 }
 
 // Outside a measurement a break is shown on the level meter while it runs and for a

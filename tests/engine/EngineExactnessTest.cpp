@@ -64,6 +64,7 @@ Outcome RunConfig(const Config& config)
     // Times as milliseconds after the set-up; -1 for a time that was never set.
     const auto rel = [startMs](TDateTime t) -> qint64 { return t > 0.0 ? Ms(t) - startMs : -1; };
     e.Setup(start);
+    const qint64 boot0 = e.boot;
     EXPECT_TRUE(e.calcer->ValidSetup());
 
     Outcome run;
@@ -79,7 +80,9 @@ Outcome RunConfig(const Config& config)
         if (last)
             e.calcer->StopIt();
         e.rings->Write(in1.data() + pos, in2.data() + pos, kTurnSamples);
+        // Both clocks run with the samples.
         e.now = MsToTDateTime(startMs + static_cast<qint64>(pos + kTurnSamples) * 1000 / kRate);
+        e.boot = boot0 + static_cast<qint64>(pos + kTurnSamples) * 1000 / kRate;
         e.Turn();
         const EngineValues v = e.Values();
         while (seenRecords < e.layer.added.size()) {

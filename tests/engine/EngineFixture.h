@@ -101,13 +101,15 @@ public:
         }
     }
     // The same with a clock that runs with the samples: each turn is as long as
-    // the samples it takes (whole milliseconds: perTurn a multiple of 48).
-    void FeedTimed(const std::vector<double>& in1, size_t perTurn = 1200)
+    // the samples it takes (in whole milliseconds, the rest carried to the next).
+    void FeedTimed(const std::vector<double>& in1, size_t perTurn = 1200, const std::vector<double>* in2 = nullptr)
     {
         for (size_t pos = 0; pos < in1.size(); pos += perTurn) {
             const size_t n = std::min(perTurn, in1.size() - pos);
-            rings->Write(in1.data() + pos, nullptr, static_cast<qint32>(n));
-            TurnAfter(static_cast<qint64>(n) / 48);
+            rings->Write(in1.data() + pos, in2 ? in2->data() + pos : nullptr, static_cast<qint32>(n));
+            timedSamples += static_cast<qint64>(n);
+            TurnAfter(timedSamples / 48);
+            timedSamples %= 48;
         }
     }
     // A turn without new samples, later by ms.
@@ -130,6 +132,7 @@ public:
     std::unique_ptr<TCalcer> calcer;
     TDateTime now = 0.0;
     qint64 boot = 1000000;
+    qint64 timedSamples = 0; // fed samples not yet a whole millisecond of the clocks
 };
 
 inline std::vector<double> Constant(double c, size_t n) { return std::vector<double>(n, c); }
@@ -145,5 +148,30 @@ inline std::vector<double> Noise(size_t n, unsigned seed, double amp = 0.5)
 }
 
 inline qint64 Ms(TDateTime t) { return TDateTimeToMs(t); }
+
+// A signal whose every second tells where its samples lie: within each second it
+// rises from quiet to loud, its last sample the loudest, and falls back where the
+// next second begins, each second to a height of its own. The sample ending `end`
+// samples after a whole second (of the clock the test runs) has this amplitude; so a
+// record holds exactly its second's samples when its peak over N = 2 is that of the
+// second's last two samples.
+inline double SawtoothAt(qint64 end)
+{
+    const qint64 second = (end - 1 >= 0 ? end - 1 : end - 48000) / 48000;
+    const qint64 inSecond = end - 48000 * second;
+    const double height = 0.35 + 0.06 * static_cast<double>(((second * 7) % 11 + 11) % 11);
+    return height * (0.02 + static_cast<double>(inSecond) / 48000.0);
+}
+// The peak (N = 2) of the samples of the second that ends `end` samples in: the
+// first one's window takes the sample before it, the last of the second before.
+inline double SawtoothPeak(qint64 end)
+{
+    double peak = 0.0;
+    for (qint64 e = end - 47999; e <= end; ++e) {
+        const double a = SawtoothAt(e - 1), b = SawtoothAt(e);
+        peak = std::max(peak, a * a + b * b);
+    }
+    return peak;
+}
 
 } // namespace enginetest

@@ -366,7 +366,8 @@ TEST(InputBreakWatch, AStormWaitsSummedUpWhileTheMainWindowIsHeld)
 }
 
 // A break the writer reported for samples not yet published belongs to the turn
-// that takes them.
+// that takes them. A reported loss marks every input of that turn; the stretch lost
+// is the engine's clock's to tell, once, whoever noticed it (TCalcerClock).
 TEST(InputBreakWatch, ABreakBeyondTheTurnsSamplesWaitsForTheirTurn)
 {
     InputBreaks breaks;
@@ -381,10 +382,32 @@ TEST(InputBreakWatch, ABreakBeyondTheTurnsSamplesWaitsForTheirTurn)
     EXPECT_FALSE(notes);
     const InputBreakWatch::TurnBreaks turn = watch.Turn(breaks, 1510, at, notes);
     EXPECT_TRUE(turn.input[0] && turn.input[1]) << "a loss breaks every input";
+    EXPECT_EQ(watch.Count(0), 0u);
+    watch.Lost(0.5, 480, false, notes);
     EXPECT_TRUE(notes);
     EXPECT_EQ(watch.Count(0), 1u);
     EXPECT_EQ(watch.Count(1), 1u);
     EXPECT_FALSE(watch.Turn(breaks, 1600, at, notes).any());
+}
+
+// A lost stretch as long as the quiet that ends an episode is told at once, with
+// the breaks before it: the program may not live to see the quiet after it. A short
+// one waits for the quiet, as every break does.
+TEST(InputBreakWatch, ALongLostStretchIsToldAtOnce)
+{
+    InputBreakWatch watch;
+    bool notes = false;
+    watch.Lost(0.5, 48 * 200, false, notes);
+    QList<InputBreakSpan> spans = watch.TakeSpans();
+    ASSERT_EQ(spans.size(), 1);
+    EXPECT_FALSE(spans[0].quiet);
+    watch.Lost(0.6, 48 * InputBreakWatch::kQuietMs, true, notes);
+    spans = watch.TakeSpans();
+    ASSERT_EQ(spans.size(), 1);
+    EXPECT_TRUE(spans[0].quiet);
+    EXPECT_EQ(spans[0].breaks, 1);
+    EXPECT_EQ(spans[0].samples, 48 * InputBreakWatch::kQuietMs);
+    EXPECT_TRUE(spans[0].twoInputs);
 }
 
 // A stored value whose interval lies in a storm of breaks holds the level measured

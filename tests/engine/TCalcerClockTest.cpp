@@ -122,9 +122,11 @@ TEST(TCalcerClock, AHeldClockKeepsTheValuesCadenceWhateverTheClockDoes)
 
 // What the input delivers moves no time of the measurement: a sound card whose clock
 // runs 1000 ppm fast or slow, samples the sound system says it lost, a stretch in
-// which no samples arrive at all. The values stay one a second on the grid of the time
-// that passed, none made before its second has passed, and the times after a loss are
-// the times that passed, not the samples that came.
+// which no samples arrive at all. The values stay on the grid of the time that
+// passed, none made before its second has passed, and the times after a loss are the
+// times that passed, not the samples that came: the seconds nothing was measured in
+// have no value, and the stretch is one line with its start and length, whether the
+// sound system said so or only the samples show it.
 TEST(TCalcerClock, WhatTheInputDeliversMovesNoTimeOfTheMeasurement)
 {
     struct Case {
@@ -140,7 +142,7 @@ TEST(TCalcerClock, WhatTheInputDeliversMovesNoTimeOfTheMeasurement)
         {"the sound system loses 2 s", 48000, true, true},
         {"no samples arrive for 2 s", 48000, true, false},
     };
-    constexpr qint64 kTurns = 40 * 40; // 40 s in turns of 25 ms
+    constexpr qint64 kTurns = 40 * 40 + 1; // 40 s in turns of 25 ms, and one more
     constexpr qint64 kGapFrom = 15 * 40, kGapTo = 17 * 40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,21 +171,30 @@ TEST(TCalcerClock, WhatTheInputDeliversMovesNoTimeOfTheMeasurement)
                 delivered = due;
             }
             e.TurnAfter(25);
-            // Each second's value once the second has passed, not before; a stretch
-            // without samples makes nothing until the samples come again.
+            // Each second's value once the second has passed, not before, and once its
+            // samples have come (a slow sound card's last samples of a second come a
+            // turn later); a stretch without samples makes nothing until the samples
+            // come again.
             const size_t passed = static_cast<size_t>(turn / 40);
             early += e.layer.added.size() > passed;
-            late += !c.gap && e.layer.added.size() < passed;
+            late += !c.gap && e.layer.added.size() < static_cast<size_t>((turn - 1) / 40);
         }
         EXPECT_EQ(early, 0);
         EXPECT_EQ(late, 0);
-        EXPECT_EQ(e.layer.added.size(), 40u);
-        for (size_t i = 0; i < e.layer.added.size(); ++i)
-            EXPECT_EQ(Ms(e.layer.added[i].TimeStamp), Ms(ClockT(12, 0, 1)) + 1000 * static_cast<qint64>(i))
-                << "value " << i + 1;
-        EXPECT_EQ(Ms(e.calcer->ClockNow().local), Ms(ClockT(12, 0, 40)));
+        // Seconds 16 and 17 were never delivered: no value stands for them.
+        std::vector<qint64> seconds;
+        for (qint64 second = 1; second <= 40; ++second) {
+            if (!c.gap || second < 16 || second > 17)
+                seconds.push_back(second);
+        }
+        ASSERT_EQ(e.layer.added.size(), seconds.size());
+        for (size_t i = 0; i < e.layer.added.size(); ++i) {
+            EXPECT_EQ(e.layer.added[i].id, static_cast<qint32>(i + 1));
+            EXPECT_EQ(Ms(e.layer.added[i].TimeStamp), Ms(ClockT(12, 0, 0)) + 1000 * seconds[i]) << "value " << i + 1;
+        }
+        EXPECT_EQ(Ms(e.calcer->ClockNow().local), Ms(ClockT(12, 0, 40, 25)));
         const QList<InputBreakSpan> spans = e.calcer->breaks().TakeSpans();
-        if (c.lost) {
+        if (c.gap) {
             // The loss is dated where it was, on the time that passed, with its length.
             ASSERT_EQ(spans.size(), 1);
             EXPECT_EQ(spans[0].group, kLostBreaks);

@@ -349,19 +349,35 @@ TEST(TCalcerResults, RecordsOnTheSaveGridAndTheEndOfTheDuration)
     EXPECT_EQ(ends(), 2);
 }
 
-TEST(TCalcerResults, LateTurnsCatchUpOneRecordPerTurnOnTheGrid)
+// However late and long the turns, each record closes at the sample its save time
+// falls on: a turn that brings four seconds of samples at once makes the records of
+// those four seconds, each holding exactly its second's samples.
+TEST(TCalcerResults, ALongTurnClosesEachRecordAtItsOwnSample)
 {
     FakeHost host;
     host.saveInterval = 1;
     Engine e(host);
-    e.Setup(T(12, 0, 0, 500));
-    e.now = T(12, 0, 4, 200);
-    // 12:00:04.225, a turn with more than a step of samples: four intervals are due.
-    e.Feed(Constant(0.5, 7200), nullptr, 7200);
-    e.Feed(Constant(0.5, 3 * 1200));
+    e.Setup(T(12, 0, 0));
+    std::vector<double> in(4 * 48000 + 7200);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = SawtoothAt(static_cast<qint64>(i) + 1);
+    const std::vector<double> first(in.begin(), in.begin() + 1200);
+    const std::vector<double> late(in.begin() + 1200, in.begin() + 4 * 48000 + 1200);
+    const std::vector<double> rest(in.begin() + 4 * 48000 + 1200, in.end());
+    e.FeedTimed(first);
+    e.FeedTimed(late, late.size()); // one turn late by four seconds
     ASSERT_EQ(e.layer.added.size(), 4u);
-    for (int i = 0; i < 4; ++i)
+    e.FeedTimed(rest);
+    ASSERT_EQ(e.layer.added.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e.layer.added[i].id, i + 1);
         EXPECT_EQ(Ms(e.layer.added[i].TimeStamp), Ms(T(12, 0, 1 + i)));
+        // The first second's first sample has none before it in the input.
+        const double a = SawtoothAt(47999), b = SawtoothAt(48000);
+        const double peak = i == 0 ? a * a + b * b : SawtoothPeak(48000 * qint64(i + 1));
+        EXPECT_NEAR(e.layer.added[i].Peak, peak, 1e-12);
+    }
 }
 
 // A save time that comes before the set-up's first complete step makes no record:
@@ -422,6 +438,32 @@ TEST(TCalcerResults, TheFirstRecordComesAfterTheFirstCompleteStep)
         EXPECT_EQ(std::count_if(msgs.begin(), msgs.end(), [](const Msg& m) { return m.code == MainCmd::StoreValues; }),
                   static_cast<std::ptrdiff_t>(e.layer.added.size()));
     }
+}
+
+// A stop shortly after a save time (no step complete since) stores the partial
+// interval with its own peak and the Leq and short Leq the measurement ends with: the
+// protocol's last value is never one without a level.
+TEST(TCalcerResults, AStopShorterThanAStepAfterASaveTimeEndsWithTheStandingLevels)
+{
+    FakeHost host;
+    host.korr = {100.0, 100.0, 100.0};
+    host.saveInterval = 1;
+    Engine e(host);
+    e.Setup(T(12, 0, 0));
+    e.FeedTimed(Constant(0.5, 2 * 48000));
+    ASSERT_EQ(e.layer.added.size(), 2u);
+    e.calcer->StopIt();
+    e.FeedTimed(Constant(0.25, 480)); // 10 ms
+    EXPECT_TRUE(StopAnswered());
+    ASSERT_EQ(e.layer.added.size(), 3u);
+    const TSaveIT6& r = e.layer.added.back();
+    EXPECT_EQ(Ms(r.TimeStamp), Ms(T(12, 0, 2, 10)));
+    // Its own samples' peak: the window of its first sample takes the one before it.
+    EXPECT_DOUBLE_EQ(r.Peak, 0.5 * 0.5 + 0.25 * 0.25);
+    const EngineValues v = e.Values();
+    EXPECT_GT(r.leq, 0.0);
+    EXPECT_EQ(r.leq, v.leqEnergy);
+    EXPECT_EQ(r.LeqK, v.leqKEnergy);
 }
 
 // A stop before the first complete step still answers at once: its record holds the

@@ -106,19 +106,20 @@ TEST(TCalcer, AnySplitIntoTurnsGivesIdenticalResults)
     host.leqSamples = -16;
     host.leqKSamples = 4;
     host.peakSamples = 1680;
+    host.saveInterval = 1;
     const std::vector<double> in1 = Noise(20 * 6000 + 777, 1);
     const std::vector<double> in2 = Noise(20 * 6000 + 777, 2, 0.1);
 
     Engine ref(host);
     ref.Setup();
-    ref.Feed(in1, &in2, 1200);
+    ref.FeedTimed(in1, 1200, &in2);
     const EngineValues rv = ref.Values();
 
     for (size_t perTurn : {1u, 999u, 6000u, 48000u, 130000u}) {
         SCOPED_TRACE(perTurn);
         Engine e(host);
         e.Setup();
-        e.Feed(in1, &in2, perTurn);
+        e.FeedTimed(in1, perTurn, &in2);
         const EngineValues v = e.Values();
         EXPECT_EQ(v.leqEnergy, rv.leqEnergy);
         EXPECT_EQ(v.leqKEnergy, rv.leqKEnergy);
@@ -129,6 +130,9 @@ TEST(TCalcer, AnySplitIntoTurnsGivesIdenticalResults)
         EXPECT_EQ(v.rmsFastP, rv.rmsFastP);
         for (int ring = 0; ring < 3; ++ring)
             EXPECT_EQ(e.calcer->StepRing(ring), ref.calcer->StepRing(ring)) << ring;
+        // Each record closes at the sample its save time falls on, whatever the turns.
+        ASSERT_EQ(ref.layer.added.size(), 2u);
+        EXPECT_EQ(e.layer.added, ref.layer.added);
     }
 }
 

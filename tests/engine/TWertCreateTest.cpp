@@ -47,8 +47,11 @@ TEST(TWertCreate, KeepsEveryRecordUntilItIsTakenAndTheLastTwentyAfter)
         const TSaveIT6 r = wert.GetSaveData(id);
         EXPECT_EQ(r.id, id);
         EXPECT_EQ(Ms(r.TimeStamp), Ms(WertCreateT(12, 0, id)));
-        EXPECT_NEAR(r.leq, level, 1e-9);
-        EXPECT_NEAR(r.LeqK, level, 1e-9);
+        // The first interval holds the half second from the set-up on: four steps
+        // of the one-second windows, half their energy (3 dB to a doubling).
+        const double windowLevel = id == 1 ? level - 3.0 : level;
+        EXPECT_NEAR(r.leq, windowLevel, 1e-9);
+        EXPECT_NEAR(r.LeqK, windowLevel, 1e-9);
         EXPECT_NEAR(r.Peak, level, 1e-9); // two squares of 0.25 over N = 2
         EXPECT_EQ(r.clipCount, 0);
         EXPECT_EQ(r.valDif, 0);

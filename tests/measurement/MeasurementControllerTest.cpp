@@ -1,6 +1,7 @@
 #include "foundation/BackupFiles.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineStatusSignals.h"
+#include "engine/EngineTime.h"
 #include "engine/EngineServices.h"
 #include "engine/TCalcer.h"
 #include "engine/WebTimeSync.h"
@@ -24,6 +25,7 @@
 #include "calibration/ICalibrationWizard.h"
 #include "calibration/ICorrectionWizard.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QScopeGuard>
 #include <QStringList>
@@ -252,6 +254,23 @@ struct Fixture {
     }
 };
 
+// The clocks as the synchronisations of these tests read them: the PC's clock runs on
+// with the clock since boot from one reading of both (and steps when a test steps
+// it), so that no millisecond falls between a query's reading and its use.
+struct TestClocks {
+    const qint64 boot0 = SinceBootMs();
+    const qint64 pc0 = SystemClockMs() - SystemClockStepMs();
+    WebTimeSync::Clocks clocks() const
+    {
+        return [boot0 = boot0, pc0 = pc0] {
+            const qint64 boot = SinceBootMs();
+            return WebTimeSync::ClockPair{boot, pc0 + (boot - boot0) + SystemClockStepMs()};
+        };
+    }
+    // A time server's answer aheadMs ahead of the true time, against the clock since boot.
+    qint64 serverMinusBoot(qint64 aheadMs) const { return pc0 - boot0 + aheadMs; }
+};
+
 } // namespace
 
 TEST(MeasurementController, InputLevelCheck)
@@ -306,7 +325,9 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
     EXPECT_EQ(f.defaults.techTexts().GetVorschrift(), QStringLiteral("DIN"));
     const QStringList want{QStringLiteral("prestart"), QStringLiteral("headroom 140"), QStringLiteral("measuring"),
                            // The file as it is stored, not with its extension rewritten.
-                           QStringLiteral("started ") + f.dir.filePath("Event.obm")};
+                           QStringLiteral("started ") + f.dir.filePath("Event.obm"),
+                           // No time server answered: the times are the PC's own clock.
+                           QStringLiteral("event message marked")};
     EXPECT_EQ(f.window.calls, want);
     EXPECT_EQ(f.window.space, 0) << "the test's folder has room";
     // The measurement's backup set started in the data folder, whole.
@@ -327,8 +348,9 @@ TEST(MeasurementController, ARefusedHoldIsToldOnceTheMeasurementRuns)
     f.window.holdRefused = true;
     EXPECT_TRUE(f.control.MessungStarten(false));
     EXPECT_TRUE(f.running);
-    // After the markers, when the measurement's messages take it; once.
-    EXPECT_EQ(f.window.calls.count(QStringLiteral("event message marked")), 1);
+    // After the markers, when the measurement's messages take it; once, after the line
+    // that says what clock the times are.
+    EXPECT_EQ(f.window.calls.count(QStringLiteral("event message marked")), 2);
     EXPECT_FALSE(f.window.calls.contains(QStringLiteral("event message")));
 }
 
@@ -367,11 +389,14 @@ TEST(MeasurementController, TheStartTakesItsTimeFromTheSettledClock)
     const auto atTheEnd = qScopeGuard(giveAnswer);
     f.engineAnswers = true;
     WebTimeSync& sync = f.services.engine.timeSync();
-    sync.setQuery([&](SntpClient::Error*) {
+    const TestClocks clocks;
+    sync.setClocks(clocks.clocks());
+    const qint64 fastBy30 = clocks.serverMinusBoot(-30000); // the computer's clock is 30 s fast
+    sync.setQuery([&queries, answered, fastBy30](SntpClient::Error*) {
         ++queries;
         answered.wait();
         SntpClient::Result r;
-        r.offsetMs = -30000; // the computer's clock is 30 s fast
+        r.offsetMs = fastBy30;
         return std::optional<SntpClient::Result>(r);
     });
     int applied = 0;
@@ -403,6 +428,75 @@ TEST(MeasurementController, TheStartTakesItsTimeFromTheSettledClock)
 
     EXPECT_TRUE(f.control.StopMessung(2));
     EXPECT_FALSE(f.engine.ClockHeld());
+    SetTimeOffset(0);
+}
+
+// The start's clock is the time server's, measured against the clock since boot: a
+// step of the system clock while the start waits for the answer, or after it (the
+// system's own time sync does this just after boot), moves neither the correction nor
+// the start. An answer no true clock gives (the year 2000, or 2100: a server whose GPS
+// week or NTP era wrapped) is refused whole: the start is on the PC's own clock, and
+// one line names both times.
+TEST(MeasurementController, TheStartsClockIsTheServersWhateverTheSystemClockDoes)
+{
+    struct Case {
+        const char* what;
+        qint64 serverMs;    // the time the server gives, ms since 1970 (0: the true time)
+        qint64 stepInQuery; // the program's clock stepped while the answer is awaited
+        qint64 stepAfter;   // and after the answer came, before the start takes its time
+    };
+    const auto utcMs = [](int year) { return QDateTime(QDate(year, 6, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch(); };
+    const Case cases[] = {
+        {"the clock set back 40 s while the answer is awaited", 0, -40000, 0},
+        {"the clock set back 40 s after the answer", 0, 0, -40000},
+        {"the server answers the year 2000", utcMs(2000), 0, 0},
+        {"the server answers the year 2100", utcMs(2100), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetTimeOffset(0);
+        Fixture f;
+        f.engineAnswers = true;
+        WebTimeSync& sync = f.services.engine.timeSync();
+        const TestClocks clocks;
+        sync.setClocks(clocks.clocks());
+        sync.setQuery([&c, minusBoot = clocks.serverMinusBoot(0)](SntpClient::Error*) {
+            SntpClient::Result r;
+            r.offsetMs = c.serverMs ? c.serverMs - SinceBootMs() : minusBoot;
+            StepSystemClock(c.stepInQuery);
+            return std::optional<SntpClient::Result>(r);
+        });
+        ON_CALL(f.window.program, ApplySettings).WillByDefault([&] {
+            sync.startAsync(true, [&c](bool, bool) { StepSystemClock(c.stepAfter); });
+        });
+        EXPECT_TRUE(f.control.MessungStarten(true));
+        const qint64 stepped = c.stepInQuery + c.stepAfter;
+        const qint64 start = TDateTimeToMs(f.defaults.run().GetStartTime());
+        const qint64 trueNow = TDateTimeToMs(ToTDateTime(QDateTime::currentDateTime()));
+        QStringList lines;
+        for (qint32 i = 0; i < f.runningData.lists().GetSmsCount(); ++i)
+            lines << f.runningData.lists().GetSms(i).meldung;
+        if (c.serverMs == 0) {
+            // The server's time, which is the true time here.
+            EXPECT_NEAR(static_cast<double>(start - trueNow), 0.0, 2000.0);
+            EXPECT_EQ(GetTimeOffset(), c.stepInQuery == 0 ? 0 : -c.stepInQuery);
+            EXPECT_TRUE(sync.answered());
+            EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('|')).toStdString();
+        } else {
+            EXPECT_EQ(GetTimeOffset(), 0);
+            EXPECT_FALSE(sync.answered());
+            EXPECT_EQ(sync.last().outcome, WebTimeSync::Outcome::Refused);
+            EXPECT_NEAR(static_cast<double>(start - trueNow), static_cast<double>(stepped), 2000.0);
+            // One line with both times: the server's year and the PC's.
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_TRUE(lines[0].contains(QString::number(QDateTime::fromMSecsSinceEpoch(c.serverMs).date().year())))
+                << lines[0].toStdString();
+            EXPECT_TRUE(lines[0].contains(QString::number(QDate::currentDate().year()))) << lines[0].toStdString();
+            EXPECT_EQ(lines[0], sync.startLine());
+        }
+        EXPECT_TRUE(f.control.StopMessung(2));
+        StepSystemClock(-stepped);
+    }
     SetTimeOffset(0);
 }
 

@@ -29,6 +29,19 @@ TEST(SntpClient, NtpTimestampRoundTrip)
     EXPECT_EQ(SntpClient::ntpToMs(SntpClient::msToNtp(ms)), ms);
 }
 
+// NTP's 32-bit seconds wrap on 2036-02-07 06:28:16 UTC: times on both sides of the
+// wrap, and far beyond it (a server answering 2100), read back as what they are.
+TEST(SntpClient, TimesOnBothSidesOfTheEraWrap)
+{
+    const qint64 wrap = 2085978496000; // 2036-02-07 06:28:16 UTC
+    for (qint64 ms : {qint64(0), qint64(946684800000), qint64(1797482000250), wrap - 1000, wrap, wrap + 1000,
+                      qint64(4102444800000) /* 2100-01-01 */}) {
+        SCOPED_TRACE(ms);
+        EXPECT_EQ(SntpClient::ntpToMs(SntpClient::msToNtp(ms)), ms);
+    }
+    EXPECT_EQ(SntpClient::msToNtp(wrap) >> 32, 0u) << "the wrap itself is second 0 of the next era";
+}
+
 TEST(SntpClient, OffsetFromTheFourTimes)
 {
     const qint64 t1 = 1765600000000;

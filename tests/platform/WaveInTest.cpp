@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -202,6 +205,35 @@ TEST(WaveIn, VirtualSineArrivesInTheRingsAtItsLevel)
         const int frozen = h.position.load();
         EXPECT_EQ(h.writtenSince(frozen), 0);
     }
+}
+
+// A reader held up longer than the virtual device's buffer holds (a program that was
+// stopped) finds the oldest frames gone, as with a device that overruns: one overrun,
+// and the frames it lost are those the time that passed held beyond the frames
+// delivered.
+TEST(WaveIn, AReaderHeldUpBeyondTheVirtualBufferIsToldHowManyFramesWereLost)
+{
+    VirtualVariable v("sine:1000:-20");
+    CaptureHarness h;
+    std::atomic<int> buffers{0};
+    h.written = [&buffers](std::int32_t, std::int32_t) {
+        if (buffers.fetch_add(1) == 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(3100)); // the capture thread held up
+    };
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(h.open(QString::fromLatin1(kVirtualWaveDeviceName), MakeWaveFormat(false, true)), 0);
+    ASSERT_TRUE(CaptureHarness::waitFor([&] { return h.in.overrunCount() == 1 && buffers.load() > 40; }));
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() * kWaveSampleRate;
+    EXPECT_EQ(h.stop(), 0);
+    const double delivered = h.position.load();
+    const double lost = static_cast<double>(h.in.lostFrames());
+    // At least what the stop held beyond the second the device keeps (the reader was
+    // up to date before it), and never more than the time that passed held beyond
+    // what was delivered (and the frames in flight).
+    EXPECT_GE(lost, (3.1 - 1.0 - 0.05) * kWaveSampleRate);
+    EXPECT_LE(delivered + lost, elapsed + 4.0 * CaptureHarness::kBufferFrames);
+    EXPECT_EQ(h.in.overrunCount(), 1u);
 }
 
 } // namespace

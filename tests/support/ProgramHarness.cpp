@@ -118,6 +118,17 @@ void ProgramHarness::setVirtualInput(const QString& spec)
     virtualSpec_ = spec;
 }
 
+void ProgramHarness::showOnDisplay(int language, int layout)
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (!display.isEmpty()) {
+        environment().insert(QStringLiteral("DISPLAY"), display);
+        environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    settings().writeInteger(QStringLiteral("Lang"), language);
+    settings().writeInteger(QStringLiteral("DisplayLayout"), layout);
+}
+
 void ProgramHarness::prepareMeasurementSettings()
 {
     WriteMeasurementSettings(*store_, protocolsFolder(), virtualSpec_);

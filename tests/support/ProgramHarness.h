@@ -42,6 +42,9 @@ public:
 
     // The virtual input ("sine:1000:-20", "pink:-20", "wav:PATH", ...).
     void setVirtualInput(const QString& spec);
+    // The program on the X display the caller runs on (offscreen without one), in a
+    // language and a layout (flush the settings after): for tools that take pictures.
+    void showOnDisplay(int language, int layout);
     // Settings for a measurement with the virtual input: ALSA input 0 with the
     // calibration set-up made on it, automatic protocol names in protocolsFolder(),
     // basic settings confirmed, English, menu bar hidden (the top bar's buttons show).

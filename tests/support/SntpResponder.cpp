@@ -67,6 +67,8 @@ void SntpResponder::serve()
         const ssize_t n = ::recvfrom(fd_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
         if (n < kPacket || (request.at(0) & 7) != 3)
             continue;
+        // Received now, sent after the delay: a slow server says how long it took.
+        const quint64 received = SntpClient::msToNtp(QDateTime::currentMSecsSinceEpoch() + offsetMs_);
         if (delayMs_ > 0) {
             pollfd stop{stop_[0], POLLIN, 0};
             if (::poll(&stop, 1, delayMs_) != 0)
@@ -81,7 +83,7 @@ void SntpResponder::serve()
         qToBigEndian<quint32>(0x54455354u, reply.data() + 12); // reference id "TEST"
         qToBigEndian(now, reply.data() + 16);                  // reference time
         std::copy(request.constData() + 40, request.constData() + 48, reply.data() + 24); // originate
-        qToBigEndian(now, reply.data() + 32);                  // receive
+        qToBigEndian(received, reply.data() + 32);             // receive
         qToBigEndian(now, reply.data() + 40);                  // transmit
         if (::sendto(fd_, reply.constData(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), len) == kPacket)
             ++answered_;
