@@ -377,7 +377,10 @@ bool MeasurementController::Start(bool autoStart)
     if (d)
         d->run().SetStartTime(start);
     engine_.events().StartInputBreaks(start);
-    engine_.records().PrepareMeasurementData(base, o.regulation.naKoS, o.settings.basePath, o.settings.defaultDataFile);
+    // The crash marker, then the backup set: a crashed measurement's set in the
+    // data folder is moved aside first, never replaced.
+    if (engine_.records().PrepareMeasurementData(base, o.regulation.naKoS, o.settings.defaultDataFile))
+        protocol_.protocolFiles().RegMarkMeasuring();
     services_.ResetEngineCalculation();
     engine_.records().ResetRecordLatches();
     // The display copy takes the start time.
@@ -394,7 +397,7 @@ bool MeasurementController::Start(bool autoStart)
     if (!held)
         engine_.events().SpecialEvent(GetTextById(kTextHoldRefused), false, false);
     // Said before it bites: an automatic start shows no confirmation that would.
-    protocol_.protocolFiles().StartSpaceWatch(!autoStart && space == 1);
+    protocol_.protocolFiles().StartSpaceWatch(!autoStart && space == 1, autoStart);
     emit shown_.startEnded();
     return true;
 }
