@@ -19,6 +19,7 @@ EngineControl::EngineControl(const std::atomic<bool>& measuring, View view)
     , events_(core_, live_, records_)
     , spot_(core_, [this] { PublishSetup(); })
 {
+    records_.SetEventLine(&events_);
 }
 
 EngineControl::~EngineControl()

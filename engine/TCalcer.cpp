@@ -1009,6 +1009,10 @@ void TCalcer::SetupCalculation()
 {
     resetRequest_.store(false);
     generation_ = requestedGeneration_.load();
+    // Before the scale changes: records the window has not taken yet keep the levels
+    // of the set-up that made them.
+    if (valueLayer_)
+        valueLayer_->resetIt(generation_);
     // A stop asked for while no samples came was never answered; it must not end
     // the measurement this set-up starts, nor let its waiter pass at once.
     stopRec_.store(false);
@@ -1093,8 +1097,6 @@ void TCalcer::SetupCalculation()
     // values that hold it are published, or it reads the time of no block at all.
     if (leqSamples_ > 0 && gridOk)
         PostMainCommand(MainCmd::LeqBlockFinished, EngineEventArg(generation_, 0));
-    if (valueLayer_)
-        valueLayer_->resetIt();
 }
 
 bool TCalcer::LeqWindowFits(qint32 leqSteps)

@@ -21,7 +21,6 @@
 #include "remote/IRemoteServices.h"
 #include "app/hub/PowerHelpers.h"
 #include "app/hub/StartupHelpers.h"
-#include "foundation/BackupFiles.h"
 #include "app/hub/TBlocker.h"
 #include "engine/TUpdateTime.h"
 #include "foundation/CommandSink.h"
@@ -108,7 +107,6 @@ void MainController::FormCreate(const StartOptions& o)
 
     hooks_.remote.ClearWebMirrorCounters();
     state_.statusInfo = 0;
-    hooks_.engineRun.CreateSyncObjects();
     blocker_ = o.systemBackends ? std::make_unique<TBlocker>() : std::make_unique<TBlocker>(nullptr);
     awake_ = std::make_unique<SystemInhibitor>();
     hooks_.engineRun.AllocateSampleRings();
@@ -188,11 +186,13 @@ void MainController::AfterCreateStart(bool wasRunning)
     // As the interrupted run left it: a restore clears it for the starts to come,
     // while this start still treats that measurement as interrupted.
     const bool interrupted = store_.readBool(kLaeuft).value_or(false);
-    if (HasPendingBackup(state_.paths.basisPfad, &store_) || hooks_.protocolData.HasBackupsToArchive()) {
+    if (hooks_.protocolData.HasCrashedSets()) {
         hooks_.protocolData.ArchiveBackups();
+        // An automatic start offers nothing to an operator who may not be there: the
+        // sets wait in their archives, and the measurement says so.
         if (!state_.autoStart)
             if (hooks_.protocolWindows)
-                hooks_.protocolWindows->ShowRestoreDialog(state_.restorePfad);
+                hooks_.protocolWindows->OfferCrashedSets();
         if (state_.windowsEnde)
             return;
     }

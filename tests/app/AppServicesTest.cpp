@@ -180,7 +180,8 @@ TEST_F(AppServicesTest, StartUpArchivesAnInterruptedMeasurementsBackups)
     const QString archive = controller.state().restorePfad;
     EXPECT_TRUE(archive.startsWith(QDir(dir.filePath("docs/Orbalen_2025")).filePath("Backup_"))) << archive.toStdString();
     EXPECT_TRUE(archive.endsWith("_0001"));
-    EXPECT_EQ(QDir(archive).entryList(QDir::Files), QStringList({"DatenBackup1.obb", "SBU1.obb", "werteBackup2.obb"}));
+    EXPECT_EQ(QDir(archive).entryList(QDir::Files),
+        QStringList({"DatenBackup1.obb", "NotRestored.obb", "SBU1.obb", "werteBackup2.obb"}));
     EXPECT_TRUE(QDir(basis).entryList({"*.obb"}, QDir::Files).isEmpty());
     EXPECT_EQ(store.readInteger("Messung"), 0);
     controller.FormDestroy();

@@ -164,12 +164,10 @@ TEST_F(MainControllerTest, ExistingDefaultDataIsLoaded)
 
 TEST_F(MainControllerTest, PendingBackupIsArchivedAndOffered)
 {
-    touch(basis() + "/Datenbackup1.obb");
-    touch(basis() + "/werteBackup2.obb");
-    store.writeInteger("Messung", 1);
+    ON_CALL(services.protocolData, HasCrashedSets()).WillByDefault(::testing::Return(true));
     controller.FormCreate(options());
     EXPECT_EQ(services.count("ArchiveBackups"), 1);
-    EXPECT_EQ(services.count("ShowRestoreDialog"), 1);
+    EXPECT_EQ(services.count("OfferCrashedSets"), 1);
 }
 
 TEST_F(MainControllerTest, ThrowingDataCodeIsReportedAndTheNextCodeRuns)

@@ -95,6 +95,7 @@ public:
         ON_CALL(protocolData, FreeRemainingObjects()).WillByDefault(rec("FreeRemainingObjects"));
 
         ON_CALL(protocolWindows, ShowRestoreDialog(_)).WillByDefault(rec("ShowRestoreDialog"));
+        ON_CALL(protocolWindows, OfferCrashedSets()).WillByDefault(rec("OfferCrashedSets"));
         ON_CALL(protocolWindows, ShowProt(_)).WillByDefault([this](const QString& f) { note("ShowProt " + f); });
         ON_CALL(protocolWindows, CloseProt()).WillByDefault(rec("CloseProt"));
         ON_CALL(protocolWindows, EndOfMeasurementOpen()).WillByDefault([this] { return endDialogOpen; });

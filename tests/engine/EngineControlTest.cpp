@@ -134,7 +134,7 @@ protected:
         ctl.Calcer()->turn(now, boot); // set-up
         defaults.run().SetStartTime(now);
         defaults.techTexts().SetSaveName(dir.filePath("Event.OBM"));
-        ctl.records().PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
+        ctl.records().PrepareMeasurementData("Event", 0, dir.filePath("Default.obm"));
         ctl.records().ResetRecordLatches();
         ctl.events().ResetStatusLatches();
         measuring = true;
@@ -445,17 +445,81 @@ TEST_F(EngineControlTest, AWindowHeldForAMinuteTakesEveryRecordMadeMeanwhile)
     EXPECT_EQ(werte->Dropped(), 0);
 }
 
-TEST_F(EngineControlTest, PreparedMeasurementTakesTheHeaderAndStartsTheBackupSet)
+// A set-up of the engine while the window has not yet taken its last records (a
+// held window, announcements still queued): they reach the measurement before the
+// new set-up's own, none lost and none taken twice, also when an announcement of
+// the earlier set-up comes after the set-up.
+TEST_F(EngineControlTest, RecordsNotYetTakenSurviveASetUp)
+{
+    StartMeasurement();
+    Run(2500);
+    Deliver();
+    ASSERT_EQ(RunningIds(), (std::vector<qint32>{1, 2}));
+    Run(2000); // records 3 and 4, announced but not yet taken
+    const auto late = rec.messages();
+    rec.clear();
+    ctl.ResetCalculation();
+    Run(1000); // the set-up, then record 1 of the new series
+    Run(2000); // records 2 and 3
+    // The earlier set-up's announcements arrive after the set-up.
+    for (const auto& m : late)
+        if (m.code == MainCmd::StoreValues)
+            ctl.records().StoreNewValues(EngineEventValue(m.arg));
+    Deliver();
+    EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3, 4, 1, 2, 3}));
+    for (qint32 i = 0; i < running.lists().GetWerteAnzahl(); ++i)
+        EXPECT_GT(running.lists().GetWert(i).leq, 0.0) << i; // in dB, not energy
+    EXPECT_EQ(running.lists().GetSmsCount(), 0);
+}
+
+// A record the value layer had to give up (the window took none for a day) is a line
+// of the measurement, with how many and from when to when.
+TEST_F(EngineControlTest, ARecordGivenUpIsAnEventLine)
+{
+    StartMeasurement();
+    TWertCreate* werte = ctl.ValueLayer();
+    ASSERT_NE(werte, nullptr);
+    const TDateTime first = now;
+    {
+        std::lock_guard<std::mutex> lock(EngineLock);
+        TSaveIT6 r;
+        for (qint32 id = 1; id <= TWertCreate::kMaxKept + 2; ++id) {
+            r.id = id;
+            r.TimeStamp = first + id / 86400.0;
+            werte->AddValue(r);
+        }
+    }
+    ctl.records().StoreNewValues(-1);
+    EXPECT_EQ(running.lists().GetWerteAnzahl(), TWertCreate::kMaxKept);
+    ASSERT_EQ(running.lists().GetSmsCount(), 1);
+    EXPECT_EQ(running.lists().GetSms(0).meldung,
+        FormatText(GetTextById(1577), {"2", DateTimeText(first + 1 / 86400.0), DateTimeText(first + 2 / 86400.0)}));
+    ctl.records().StoreNewValues(-1);
+    EXPECT_EQ(running.lists().GetSmsCount(), 1);
+}
+
+// The running measurement takes the default data's header with empty lists; its
+// backup set is the protocol's to start, not the engine's.
+TEST_F(EngineControlTest, PreparedMeasurementTakesTheHeaderWithEmptyLists)
 {
     defaults.eventTexts().SetVeranstaltung("Open Air");
     running.run().SetLEQmax(90.0, now);
+    TSaveIT6 earlier;
+    earlier.id = 7;
+    running.lists().AddWert(earlier);
+    running.lists().AddSms("an earlier measurement's line");
+    running.lists().AddBlock(TBlockDaten7());
     StartMeasurement();
+    EXPECT_EQ(running.lists().GetWerteAnzahl(), 0);
+    EXPECT_EQ(running.lists().GetSmsCount(), 0);
+    EXPECT_EQ(running.lists().GetNumBlocks(), 0);
+    EXPECT_EQ(display.lists().GetWerteAnzahl(), 0);
     EXPECT_EQ(running.eventTexts().GetVeranstaltung(), "Open Air");
     EXPECT_EQ(display.eventTexts().GetVeranstaltung(), "Open Air");
     EXPECT_EQ(running.run().GetMaxData().maxLeqVal, 0.0);
     EXPECT_EQ(running.techTexts().GetSaveName(), dir.filePath("Event.OBM"));
     EXPECT_EQ(defaults.techTexts().GetSaveName(), dir.filePath("Default.obm"));
-    EXPECT_TRUE(QFile::exists(dir.filePath("DatenBackup1.obb")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("DatenBackup1.obb")));
 }
 
 TEST_F(EngineControlTest, RecordsAreNotStoredWhileIdle)
@@ -721,7 +785,7 @@ TEST_F(EngineControlTest, RecordsAndBlocksOfTheSetUpBeforeTheStartAreDropped)
     const TDateTime start = now;
     defaults.run().SetStartTime(start);
     defaults.techTexts().SetSaveName(dir.filePath("Event.OBM"));
-    ctl.records().PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
+    ctl.records().PrepareMeasurementData("Event", 0, dir.filePath("Default.obm"));
     ctl.records().ResetRecordLatches();
     ctl.ResetCalculation();
     ctl.records().MarkMeasurementStarted("Event", start);

@@ -1,5 +1,6 @@
 #include "engine/AudioDeviceControl.h"
 #include "engine/AudioServices.h"
+#include "foundation/BackupFiles.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineStatusSignals.h"
 #include "engine/EngineTime.h"
@@ -150,11 +151,9 @@ struct FakeProgram {
         ON_CALL(windows, ShowEndOfMeasurement).WillByDefault([this] { calls << QStringLiteral("end dialog"); });
     }
 
-    // The engine prepares the running measurement's data, shows the started file,
-    // takes the last values and logs the refused hold.
+    // The engine shows the started file, takes the last values and logs the refused hold.
     void Hear(MockEngineView& view)
     {
-        ON_CALL(view.run, RegMarkMeasuring).WillByDefault([this] { calls << QStringLiteral("data"); });
         ON_CALL(view.run, SaveRunningData).WillByDefault([this] { calls << QStringLiteral("last values"); });
     }
 
@@ -227,7 +226,6 @@ struct Fixture {
         SetInputRunning(true);
         defaults.techTexts().SetSaveName(dir.filePath("Event.obm"));
         defaults.correction().SetKorrArt(0);
-        window.settings.values.basePath = dir.path();
         window.settings.values.defaultDataFile = dir.filePath("Default.obm");
         control.SetStopWaiter(
             [this](int ms) {
@@ -373,13 +371,15 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
     EXPECT_TRUE(f.window.held);
     EXPECT_EQ(f.defaults.techTexts().GetVorschrift(), QStringLiteral("DIN"));
     const QStringList want{QStringLiteral("prestart"), QStringLiteral("headroom 140"), QStringLiteral("measuring"),
-                           QStringLiteral("data"),
                            // The file as it is stored, not with its extension rewritten.
                            QStringLiteral("started ") + f.dir.filePath("Event.obm"),
                            // No time server answered: the times are the PC's own clock.
                            QStringLiteral("event message marked")};
     EXPECT_EQ(f.window.calls, want);
     EXPECT_EQ(f.window.space, 0) << "the test's folder has room";
+    // The measurement's backup set started in the data folder, whole.
+    EXPECT_TRUE(HasBackupHeader(f.dir.path()));
+    EXPECT_FALSE(f.runningData.backup().BackupBroken());
     // The crash marker says a measurement runs, and since when.
     EXPECT_TRUE(f.side.MarkedRunning());
     EXPECT_EQ(f.side.store.readFloat(QString::fromLatin1(SettingName::Start)), f.defaults.run().GetStartTime());
@@ -740,7 +740,7 @@ TEST(MeasurementController, AnAutomaticStartOnADeadInputIsRefusedWithANoticeNami
     ASSERT_FALSE(f.engine.events().EventLines().isEmpty());
     EXPECT_TRUE(f.engine.events().EventLines().front().endsWith(FormatText(GetTextById(1698), {input})));
     EXPECT_FALSE(f.window.calls.contains(QStringLiteral("prestart")));
-    EXPECT_FALSE(f.window.calls.contains(QStringLiteral("data")));
+    EXPECT_FALSE(HasBackupHeader(f.dir.path()));
 }
 
 TEST(MeasurementController, LeqAboveFullScaleWhenMonitoredBlocksTheStart)
@@ -966,7 +966,8 @@ void Started(Fixture& f, QStringList& trail)
 }
 
 const QStringList kStarted{QStringLiteral("protocol: viewer closed"), QStringLiteral("calibration: check"),
-                           QStringLiteral("protocol: Laeuft 1"), QStringLiteral("protocol: Start")};
+                           QStringLiteral("protocol: Messung 1"), QStringLiteral("protocol: Laeuft 1"),
+                           QStringLiteral("protocol: Start")};
 const QStringList kStopped{QStringLiteral("protocol: Laeuft 0"), QStringLiteral("protocol: Messung 2"),
                            QStringLiteral("save")};
 

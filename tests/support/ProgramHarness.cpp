@@ -88,6 +88,11 @@ QString ProgramHarness::dataFolder() const
     return home_.filePath(QStringLiteral("data/Orbalen_2025"));
 }
 
+QString ProgramHarness::userFolder() const
+{
+    return home_.filePath(QStringLiteral("Documents/Orbalen_2025"));
+}
+
 QString ProgramHarness::protocolsFolder() const
 {
     return home_.filePath(QStringLiteral("protocols"));

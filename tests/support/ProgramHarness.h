@@ -34,6 +34,7 @@ public:
     QString iniPath() const;
     QString dataFolder() const;      // where "Default.obm" and the backups lie
     QString protocolsFolder() const; // where a measurement's protocol goes
+    QString userFolder() const;      // the documents' folder: archives, emergency copies
     QString userPresetsFolder() const; // the user regulations ("OB_PRESETS" in the documents)
     QString viewPath() const;
 

@@ -12,6 +12,7 @@
 #include "calibration/ui/TKalibrierung.h"
 #include "calibration/ui/TaKorr.h"
 #include "engine/EngineControl.h"
+#include "engine/SampleClock.h"
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
@@ -36,6 +37,7 @@
 #include "calibration/CorrectionControl.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -420,12 +422,29 @@ TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
         if (step == "noise-is-off")
             return StatusMessung() == 1 ? "ok" : "fail: status " + QString::number(StatusMessung());
         if (step == "hold-levels") {
-            // Without new samples the held levels stay where they are.
+            // Without new samples the held levels stay where they are. The engine first
+            // takes what the device delivered before it stopped: samples that came late
+            // on a busy machine it holds back for a second at most, to tell a late
+            // delivery from a lost one.
             s.engineServices().audioDevice().StopAudioDevice();
-            const double held = s.engineServices().engine().ValueLayer()->GetRMSPeak();
+            const TWertCreate* values = s.engineServices().engine().ValueLayer();
+            double held = -1.0;
+            QElapsedTimer still;
+            still.start();
+            const auto settled = [&] {
+                if (const double v = values->GetRMSPeak(); v != held) {
+                    held = v;
+                    still.restart();
+                }
+                return still.elapsed() > 1000 * SampleClock::kMaxHold / SampleClock::kRate + 500;
+            };
+            if (!Wait(settled))
+                return "fail: the held level moves on after the device stopped";
             QTest::qWait(500);
-            if (held <= 0 || s.engineServices().engine().ValueLayer()->GetRMSPeak() != held)
-                return "fail: the hold does not stay";
+            const double later = values->GetRMSPeak();
+            if (held <= 0 || later != held)
+                return "fail: the hold does not stay: " + QString::number(held, 'f', 3) + " then "
+                    + QString::number(later, 'f', 3);
             return "ok";
         }
         if (step == "hold-was-reset") {
