@@ -299,8 +299,10 @@ void MeasurementStart::Take()
     if (defaults_)
         defaults_->run().SetStartTime(start);
     engine.events().StartInputBreaks(start);
-    engine.records().PrepareMeasurementData(base, options_.regulation.naKoS, options_.settings.basePath,
-                                            options_.settings.defaultDataFile);
+    // The crash marker, then the backup set: a crashed measurement's set in the
+    // data folder is moved aside first, never replaced.
+    if (engine.records().PrepareMeasurementData(base, options_.regulation.naKoS, options_.settings.defaultDataFile))
+        files.RegMarkMeasuring();
     p_.engine.ResetEngineCalculation();
     engine.records().ResetRecordLatches();
     // The display copy takes the start time.
@@ -336,7 +338,7 @@ void MeasurementStart::Exit(bool measuring, bool switchInputNow)
     if (measuring) {
         WriteStartLines();
         // Said before it bites: an automatic start shows no confirmation that would.
-        p_.protocol.protocolFiles().StartSpaceWatch(!autoStart_ && space_ == 1);
+        p_.protocol.protocolFiles().StartSpaceWatch(!autoStart_ && space_ == 1, autoStart_);
     }
     emit p_.shown.startEnded();
     if (ended_)
