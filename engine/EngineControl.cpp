@@ -1,5 +1,6 @@
 #include "engine/EngineControl.h"
 
+#include "engine/SampleRings.h"
 #include "engine/TCalcer.h"
 #include "engine/TVuThread.h"
 #include "engine/TWertCreate.h"
@@ -188,4 +189,15 @@ void EngineControl::ThreadProblem(int kind)
     default:
         break;
     }
+}
+
+bool EngineControl::ReadyToMeasure(qint32 samples) const
+{
+    if (!rings_ || !threadsEnabled_)
+        return true;
+    if (!core_.calcer || !core_.calcer->SetUp())
+        return false;
+    // Counted modulo the rings' length: a long stream may show less than it
+    // delivered, never more.
+    return SampleRings::Available(rings_->StreamStart(), rings_->WritePosition()) >= samples;
 }

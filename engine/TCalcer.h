@@ -89,6 +89,9 @@ public:
 
     // Called by the main window from its own thread. The set-up that follows
     // carries generation on its record and block events (EngineEventArg.h).
+    // Whether a turn has taken up the last set-up asked for: the thread's first turn
+    // comes on the next whole second after it started.
+    bool SetUp() const { return !resetRequest_.load(); }
     void ResetCalculation(qint32 timeOffsetMs, quint32 generation = 0);
     // A new network-time offset for the grid and save times outside a measurement;
     // a measurement's clock (HoldClock) does not follow it.

@@ -11,6 +11,7 @@
 #include "engine/EngineServices.h"
 #include "engine/EngineTime.h"
 #include "engine/RecordingControl.h"
+#include "engine/SampleClock.h"
 #include "engine/TCalcer.h"
 #include "engine/WebTimeSync.h"
 #include "foundation/CommandSink.h"
@@ -45,6 +46,10 @@ constexpr int kTextDeadInput = 1670;
 constexpr int kTextDeadInputHeader = 6;
 constexpr int kTextAutoStartDead = 1698;
 constexpr int kTextAutoStartName = 830;
+// The start's time is taken once the input has delivered a step of the engine: the
+// measurement's first interval then holds sound from its start on.
+constexpr qint32 kStartInputSamples = qint32(SampleClock::kRate / 2);
+constexpr int kInputPollMs = 20;
 
 // Why the engine cannot set up the regulation; empty when it can.
 QString StartSetupProblem(const TOBPreset& r)
@@ -133,6 +138,11 @@ MeasurementStart::MeasurementStart(MeasurementParts parts, bool autoStart, QStri
 {
     guard_.setSingleShot(true);
     QObject::connect(&guard_, &QTimer::timeout, &context_, [this] { ClockSettled(true); });
+    inputPoll_.setInterval(kInputPollMs);
+    QObject::connect(&inputPoll_, &QTimer::timeout, &context_, [this] {
+        inputWaitedMs_ += kInputPollMs;
+        Take();
+    });
 }
 
 void MeasurementStart::Run()
@@ -239,6 +249,13 @@ void MeasurementStart::AwaitClock()
     Take();
 }
 
+void MeasurementStart::AwaitInput()
+{
+    awaitingInput_ = true;
+    if (!inputPoll_.isActive())
+        inputPoll_.start();
+}
+
 void MeasurementStart::ClockSettled(bool guardEnded)
 {
     if (!waiting_)
@@ -253,6 +270,19 @@ void MeasurementStart::ClockSettled(bool guardEnded)
 
 void MeasurementStart::Take()
 {
+    // Right after the program started (an automatic start) the calculation may not
+    // turn yet, and an input opened or switched only just now (a start that took the
+    // measurement microphone alone) runs before its first sound arrives: a time taken
+    // then would begin the measurement with sound nobody measured.
+    if (!p_.engine.engine().ReadyToMeasure(kStartInputSamples) && IsInputRunning()) {
+        if (inputWaitedMs_ < kInputGuardMs)
+            return AwaitInput();
+        qWarning().noquote() << "the input delivered no sound or the calculation did not turn within" << kInputGuardMs
+                             << "ms of the start";
+        return EndOnDeadInput(false);
+    }
+    awaitingInput_ = false;
+    inputPoll_.stop();
     // From here the start goes through to the measurement: an end asked for meanwhile
     // (a message of the calibration check waits with the events running) stops the
     // measurement once it runs.
@@ -320,7 +350,9 @@ void MeasurementStart::Exit(bool measuring, bool switchInputNow)
         return;
     over_ = true;
     waiting_ = false;
+    awaitingInput_ = false;
     guard_.stop();
+    inputPoll_.stop();
     if (!measuring) {
         // A start that ends before the measurement runs leaves the input as it found
         // it: with a reference microphone the meter shows both again, and what follows

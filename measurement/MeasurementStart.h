@@ -78,6 +78,10 @@ public:
     void Cancel();
 
     bool WaitsForClock() const { return waiting_; }
+    bool WaitsForInput() const { return awaitingInput_; }
+    // How long a start waits for the first sound of an input that runs; an input that
+    // delivers none by then is a dead one.
+    static constexpr int kInputGuardMs = 5000;
     bool Over() const { return over_; }
     Instead instead() const { return instead_; }
 
@@ -85,8 +89,10 @@ private:
     // After the checks and questions: waits for the clock when its answer is under way.
     void AwaitClock();
     void ClockSettled(bool guardEnded);
-    // Takes the start's time and begins the measurement.
+    // Takes the start's time and begins the measurement, once the input delivers.
     void Take();
+    // The input was opened or switched only just now: its first sound is awaited.
+    void AwaitInput();
     // The start's one exit.
     void Exit(bool measuring, bool switchInputNow = true);
     // An input that does not run: an automatic start says so in a line and a notice
@@ -106,6 +112,7 @@ private:
     int space_ = 0;
     bool held_ = true; // the system agreed to stay awake and hold its shutdown
     bool waiting_ = false;
+    bool awaitingInput_ = false;
     bool taking_ = false;          // past its questions and its wait: it goes through
     bool stopWhenStarted_ = false; // an end was asked for while it took its time
     bool over_ = false;
@@ -114,4 +121,6 @@ private:
     // Receives the clock's answer; gone with the start, so a late one finds nobody.
     QObject context_;
     QTimer guard_;
+    QTimer inputPoll_;
+    qint64 inputWaitedMs_ = 0;
 };

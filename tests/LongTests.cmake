@@ -38,6 +38,7 @@ set(_orbalen_long_tests
   "TwoMicrophones/ReferenceBreaksCalibration.TheMeasurementMicrophoneIsCalibratedAsWithoutIt/ReferenceDroppingOut  # GetParam() = ReferenceDroppingOut" 30
   "ProgramInputBreak.TheReferenceMicrophonesInputIsNoBreakOfTheMeasurementMicrophone" 28
   "ProgramInputBreakTable.EveryGapIsNamedAndQuietSoundIsNot" 80
+  "ProgramUnattendedRestart.AKilledAutomaticMeasurementMeasuresAgainWithNobodyAnswering" 38
 )
 while(_orbalen_long_tests)
   list(POP_FRONT _orbalen_long_tests _name _cost)

@@ -3,7 +3,8 @@
 // alone is on the level meter from the start to the end (the reference microphone's
 // input is none of the measurement's), the reference microphone's dropouts are no
 // line of the protocol, and the first short Leq holds the sound of the whole first
-// interval, as the tone's own level gives it.
+// interval, as the tone's own level gives it: one interval missing at the start of an
+// automatic start (the calculation's first turn not yet come) fails it.
 
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
@@ -34,11 +35,13 @@ constexpr double kCalibrationDb = 120.0;
 // One step of the engine: a short Leq grows step by step.
 constexpr double kStepSeconds = 0.125;
 constexpr double kShortLeqSeconds = 10.0;
+// The 16-bit tone and the A filter at 1 kHz give its level to within this.
+constexpr double kLevelTolerance = 0.1;
 // The time server's answer comes this late, so a start with network time waits for it.
 constexpr int kServerDelayMs = 400;
 constexpr int kStartTableGuardMs = 120000;
 
-// A 1 kHz tone at kToneDbfs (RMS against a full-scale sine), seconds long; with a
+// A 1 kHz tone with a peak of kToneDbfs, seconds long; with a
 // dropout of 0.6 s of digital silence every `every` seconds from `from` on.
 std::vector<double> StartTone(int seconds, double from = -1.0, double every = 0.0)
 {
@@ -52,11 +55,12 @@ std::vector<double> StartTone(int seconds, double from = -1.0, double every = 0.
     return samples;
 }
 
-// The tone's level as the calibration gives it: a full-scale sine is kCalibrationDb,
-// and A weighting leaves 1 kHz as it is.
+// The tone's level as the calibration gives it: kCalibrationDb is the level of a full
+// scale RMS, a sine's RMS is its peak over the square root of 2, and A weighting
+// leaves 1 kHz as it is.
 double ToneLevelDb()
 {
-    return kCalibrationDb + kToneDbfs;
+    return kCalibrationDb + kToneDbfs + 20.0 * std::log10(1.0 / std::sqrt(2.0));
 }
 
 // The short Leq over kShortLeqSeconds of an input that held the tone for `seconds`
@@ -84,9 +88,8 @@ struct StartRow {
     int referenceLines = 0;  // lines of the protocol about the reference microphone's input
     int breakLines = 0;      // lines about a break of any input
     double firstSeconds = 0; // from the start to the first stored value
-    double firstSteps = 0;   // the whole steps of that interval, in seconds
     double firstLeqK = 0;    // the short Leq of the first stored value
-    double secondSteps = 0;  // and of the second, a second later
+    double secondSeconds = 0; // and of the second, a second later
     double secondLeqK = 0;
 };
 
@@ -109,12 +112,10 @@ void RunStartCell(const StartCell& c, StartRow& row)
     const QString wav = QDir(p.home()).filePath(QStringLiteral("two.wav"));
     ASSERT_TRUE(WriteStereoWav16(wav, StartTone(40), StartTone(40, 0.5, 2.0)));
     p.setVirtualInput(QStringLiteral("wav:") + wav);
-    if (c.automatic) {
-        ASSERT_TRUE(p.prepareAutomaticMeasurement());
-    } else {
-        p.prepareMeasurementSettings();
-        ASSERT_TRUE(p.plantCalibratedDefaults(kCalibrationDb));
-    }
+    // Both starts with the same settings and regulation; only who presses start differs.
+    ASSERT_TRUE(p.prepareAutomaticMeasurement());
+    ASSERT_TRUE(p.plantCalibratedDefaults(kCalibrationDb));
+    p.settings().writeBool(QStringLiteral("AutoStart"), c.automatic);
     p.settings().writeInteger(QStringLiteral("InputAssign"), c.microphones == 2 ? 3 : 1);
     p.settings().writeBool(QStringLiteral("Kanal"), true);
     p.settings().writeBool(QStringLiteral("CheckStart"), false);
@@ -126,8 +127,15 @@ void RunStartCell(const StartCell& c, StartRow& row)
     }
     ASSERT_TRUE(p.flushSettings());
     ASSERT_TRUE(p.start());
-    if (!c.automatic)
-        ASSERT_TRUE(p.startByHand()) << StartDump(p.view()).toStdString() << p.log().toStdString();
+    if (!c.automatic) {
+        // The operator's start from the menu, confirmed.
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+            return v.value(QStringLiteral("windowShown")).toBool() && v.value(QStringLiteral("dialog")).isNull();
+        }));
+        p.send(QStringLiteral("menu dinStart"));
+        ASSERT_TRUE(p.answerDialog(QStringLiteral("Measure"))) << StartDump(p.view()).toStdString();
+        ASSERT_TRUE(p.answerDialog(QStringLiteral("Start Measurement"))) << StartDump(p.view()).toStdString();
+    }
     // Every view the window writes while measuring, until a dozen values are backed up.
     const auto measuring = [](const QJsonObject& v) { return v.value(QStringLiteral("measuring")).toBool(); };
     ASSERT_TRUE(p.waitForView(measuring, kStartTableGuardMs)) << StartDump(p.view()).toStdString();
@@ -135,7 +143,7 @@ void RunStartCell(const StartCell& c, StartRow& row)
         [&](const QJsonObject& v) {
             if (measuring(v))
                 row.channels.insert(int(v.value(QStringLiteral("meter")).toArray().size()));
-            return p.backedUpValues() >= 12;
+            return p.backedUpValues() >= 24;
         },
         kStartTableGuardMs));
     ASSERT_TRUE(p.terminate());
@@ -155,9 +163,7 @@ void RunStartCell(const StartCell& c, StartRow& row)
     row.firstSeconds = (TDateTimeToMs(first.TimeStamp) - start) / 1000.0;
     row.firstLeqK = first.LeqK;
     row.secondLeqK = second.LeqK;
-    // The engine measures in steps: a value holds the steps its interval completed.
-    row.firstSteps = std::floor(row.firstSeconds / kStepSeconds) * kStepSeconds;
-    row.secondSteps = std::floor((TDateTimeToMs(second.TimeStamp) - start) / 1000.0 / kStepSeconds) * kStepSeconds;
+    row.secondSeconds = (TDateTimeToMs(second.TimeStamp) - start) / 1000.0;
     if (::testing::Test::HasFailure())
         std::cerr << p.log().toStdString() << std::endl;
 }
@@ -183,28 +189,31 @@ TEST_P(ProgramStartTable, EveryStartMeasuresTheMeasurementMicrophoneFromItsFirst
     for (const int n : row.channels)
         channels << QString::number(n);
     // The row of the table: start, network time, microphones, the meter's channels while
-    // measuring, lines about the reference and about any break, the first value's
-    // distance from the start, its short Leq and the tone's for its steps, the second's.
+    // measuring, lines about the reference and about any break, then for the first and
+    // the second stored value its distance from the start, its short Leq and the
+    // tone's over that distance.
+    const auto level = [](double dB) { return QString::number(dB, 'f', 2).toStdString(); };
     std::cout << "start table: " << (c.automatic ? "automatic" : "by hand") << " | " << (c.networkTime ? "on" : "off")
               << " | " << c.microphones << " | " << channels.join(',').toStdString() << " | " << row.referenceLines
               << " | " << row.breakLines << " | " << QString::number(row.firstSeconds, 'f', 3).toStdString() << " s | "
-              << QString::number(row.firstLeqK, 'f', 2).toStdString() << " | "
-              << (row.firstSteps > 0 ? QString::number(ShortLeqOfToneDb(row.firstSteps), 'f', 2).toStdString() : "-")
-              << " | " << QString::number(row.secondLeqK, 'f', 2).toStdString() << " | "
-              << QString::number(ShortLeqOfToneDb(row.secondSteps), 'f', 2).toStdString() << std::endl;
+              << level(row.firstLeqK) << " | " << level(ShortLeqOfToneDb(row.firstSeconds)) << " | "
+              << QString::number(row.secondSeconds, 'f', 3).toStdString() << " s | " << level(row.secondLeqK) << " | "
+              << level(ShortLeqOfToneDb(row.secondSeconds)) << std::endl;
 
     EXPECT_EQ(row.channels, std::set<int>{1}) << "the measurement microphone alone, throughout";
     EXPECT_EQ(row.referenceLines, 0);
     EXPECT_EQ(row.breakLines, 0);
-    // The sound of the whole interval since the start, but for the step in which the
-    // engine took the start up (a turn of 25 ms and the device's buffer): the first
-    // value when it holds two steps, and the second.
-    if (row.firstSteps >= 2 * kStepSeconds) {
-        EXPECT_LE(row.firstLeqK, ShortLeqOfToneDb(row.firstSteps) + 0.05);
-        EXPECT_GE(row.firstLeqK, ShortLeqOfToneDb(row.firstSteps - kStepSeconds) - 0.05) << "the first value misses sound";
-    }
-    EXPECT_LE(row.secondLeqK, ShortLeqOfToneDb(row.secondSteps) + 0.05);
-    EXPECT_GE(row.secondLeqK, ShortLeqOfToneDb(row.secondSteps - kStepSeconds) - 0.05) << "the second value misses sound";
+    // Each value holds the sound from the start up to its own time, to within the one
+    // step the engine measures in (the step it took the start up in may begin a turn
+    // before the start or after it). The first value is checked when it lies two
+    // steps or more after the start.
+    const auto holdsItsInterval = [&](double seconds, double leqK, const char* which) {
+        EXPECT_LE(leqK, ShortLeqOfToneDb(seconds + kStepSeconds) + kLevelTolerance) << which << " value holds more sound";
+        EXPECT_GE(leqK, ShortLeqOfToneDb(seconds - kStepSeconds) - kLevelTolerance) << which << " value misses sound";
+    };
+    if (row.firstSeconds >= 2 * kStepSeconds)
+        holdsItsInterval(row.firstSeconds, row.firstLeqK, "the first");
+    holdsItsInterval(row.secondSeconds, row.secondLeqK, "the second");
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, ProgramStartTable,

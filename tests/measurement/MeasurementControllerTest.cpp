@@ -537,7 +537,7 @@ TEST(MeasurementController, WhatEndsAStartThatWaitsForTheClock)
         EXPECT_EQ(ended, 1);
         EXPECT_FALSE(f.services.engine.audioDevice().audio()->frame().InputHeld()) << "the input is given back";
         EXPECT_FALSE(f.window.calls.contains(QStringLiteral("measuring")));
-        EXPECT_FALSE(f.window.calls.contains(QStringLiteral("data")));
+        EXPECT_FALSE(HasBackupHeader(f.dir.path()));
         EXPECT_FALSE(f.side.MarkedRunning());
         EXPECT_EQ(f.window.notices.count(FormatText(GetTextById(1670), {input})), c.notices);
         EXPECT_EQ(f.window.messages.count(FormatText(GetTextById(1670), {input})), c.deadMessages);
@@ -566,7 +566,7 @@ TEST(MeasurementController, AnEndAskedForWhileTheStartTakesItsTimeStopsTheMeasur
         });
         EXPECT_FALSE(f.control.MessungStarten(true));
         EXPECT_FALSE(f.running);
-        EXPECT_TRUE(f.window.calls.contains(QStringLiteral("data"))) << "the measurement began";
+        EXPECT_EQ(f.window.calls.filter(QStringLiteral("started ")).size(), 1) << "the measurement began";
         EXPECT_EQ(f.window.calls.count(QStringLiteral("save")), 1);
         EXPECT_EQ(f.window.calls.count(QStringLiteral("finish 2")), 1) << f.window.calls.join(" | ").toStdString();
         EXPECT_EQ(f.session.phase(), MeasurementSession::Phase::Idle);
