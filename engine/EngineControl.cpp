@@ -195,9 +195,7 @@ bool EngineControl::ReadyToMeasure(qint32 samples) const
 {
     if (!rings_ || !threadsEnabled_)
         return true;
-    if (!core_.calcer || !core_.calcer->SetUp())
+    if (!core_.calcer || !core_.calcer->Turning())
         return false;
-    // Counted modulo the rings' length: a long stream may show less than it
-    // delivered, never more.
-    return SampleRings::Available(rings_->StreamStart(), rings_->WritePosition()) >= samples;
+    return rings_->StreamSamples() >= samples;
 }

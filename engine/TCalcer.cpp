@@ -284,6 +284,7 @@ void TCalcer::turn(TDateTime utcNow, qint64 sinceBootMs)
 {
     now_ = utcNow;
     sinceBoot_ = sinceBootMs;
+    turned_.store(true);
     stepsInTurn_ = 0;
     w_ = 1.0 / leqBuffer_;
     // The stream first, then the write position: a new stream never begins beyond

@@ -89,9 +89,9 @@ public:
 
     // Called by the main window from its own thread. The set-up that follows
     // carries generation on its record and block events (EngineEventArg.h).
-    // Whether a turn has taken up the last set-up asked for: the thread's first turn
-    // comes on the next whole second after it started.
-    bool SetUp() const { return !resetRequest_.load(); }
+    // Whether the thread has turned: its first turn comes on the next whole second
+    // after it started.
+    bool Turning() const { return turned_.load(); }
     void ResetCalculation(qint32 timeOffsetMs, quint32 generation = 0);
     // A new network-time offset for the grid and save times outside a measurement;
     // a measurement's clock (HoldClock) does not follow it.
@@ -266,6 +266,7 @@ private:
     // Set-up and sample path.
     bool IsLeqFull_ = false;
     std::atomic<bool> resetRequest_{true};
+    std::atomic<bool> turned_{false};
     std::atomic<quint32> requestedGeneration_{0};
     quint32 generation_ = 0; // of the set-up in use
     // A set-up writes here; its end publishes the whole of it at once, so no reader
