@@ -6,10 +6,9 @@
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 
-AppEngineHost::AppEngineHost(AppServices& services, RegistryStore* const& store, AppEngineView& view)
+AppEngineHost::AppEngineHost(AppServices& services, RegistryStore* const& store)
     : services_(services)
     , store_(store)
-    , view_(view)
     , pathProgram_(&services.settings())
 {
 }
@@ -41,11 +40,6 @@ std::optional<TOBPreset> AppEngineHost::currentRegulation() const
 RegistryStore* AppEngineHost::settingsStore() const
 {
     return store_;
-}
-
-void AppEngineHost::enableCrashMarker()
-{
-    view_.SetStore(store_);
 }
 
 void AppEngineHost::freeRunningMeasurement()

@@ -4,18 +4,17 @@
 #include "engine/IAudioDeviceProgram.h"
 #include "engine/IEngineProgram.h"
 
-class AppEngineView;
 class AppServices;
 class RegistryStore;
 
 // The engine's and the sound card's view of the program: the stored settings and
 // the data objects they read, the regulation, the calibration data a device change
-// invalidates, the device dialog and the crash marker of a started measurement (the
-// measuring state and the recordings' side are the measurement run's).
+// invalidates and the device dialog (the measuring state and the recordings' side
+// are the measurement run's).
 class AppEngineHost : public IEngineProgram, public IAudioDeviceProgram {
 public:
     // store: the services' own, null until the hub is joined.
-    AppEngineHost(AppServices& services, RegistryStore* const& store, AppEngineView& view);
+    AppEngineHost(AppServices& services, RegistryStore* const& store);
 
     // The audio paths' view of the program: its stored set-up falls back to the ALSA input.
     IAudioPathProgram& pathProgram() { return pathProgram_; }
@@ -25,7 +24,6 @@ public:
     EngineData engineData() const override;
     std::optional<TOBPreset> currentRegulation() const override;
     RegistryStore* settingsStore() const override;
-    void enableCrashMarker() override;
     void freeRunningMeasurement() override;
 
     // IAudioDeviceProgram
@@ -39,6 +37,5 @@ public:
 private:
     AppServices& services_;
     RegistryStore* const& store_;
-    AppEngineView& view_;
     AppAudioPathProgram pathProgram_;
 };

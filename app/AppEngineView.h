@@ -5,28 +5,23 @@
 
 class ICalibrationWindows;
 class IWindowFrame;
-class MainController;
 class ProtocolServices;
-class RegistryStore;
 class WindowSignals;
 
 // The engine control's hooks in the program: messages through the message form,
-// the tray notice, the crash marker of a started measurement, and the stop's own
-// save of the running measurement.
+// the tray notice, and the stop's own save of the running measurement.
 class AppEngineView : public IEngineNotices, public IEngineRunHost {
 public:
     // The owners of the run's steps; used from the engine's start on, never while
-    // the program's services are still being made. hub: null without one.
+    // the program's services are still being made.
     struct Owners {
         ProtocolServices& protocol;
-        MainController* const& hub;
     };
 
     AppEngineView(IWindowFrame& frame, WindowSignals& window, Owners owners)
         : frame_(&frame), window_(window), owners_(owners)
     {
     }
-    void SetStore(RegistryStore* store) { store_ = store; }
     // The window's frame in place of the one given (and back); never while the
     // engine's threads run.
     void UseFrame(IWindowFrame& frame) { frame_ = &frame; }
@@ -40,8 +35,6 @@ public:
 
     // ---- IEngineRunHost ----
     void CloseKorrTextEditor() override;
-    void RegMarkMeasuring() override;
-    void BackupStartFailed(const QString& folder) override;
     void SaveRunningData() override;
 
 private:
@@ -49,5 +42,4 @@ private:
     WindowSignals& window_;
     Owners owners_;
     ICalibrationWindows* calibrationWindows_ = nullptr;
-    RegistryStore* store_ = nullptr;
 };

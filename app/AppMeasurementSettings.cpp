@@ -15,7 +15,6 @@ MeasurementSettings AppMeasurementSettings::MeasurementValues() const
     v.makeReadOnly = st.makeReadOnly;
     v.logoOnStop = st.logoOnStop;
     if (state_) {
-        v.basePath = state_->paths.basisPfad;
         v.defaultDataFile = state_->paths.defaultDatenDatei;
     }
     CalibrationInputSettings& kal = v.calibrationInput;

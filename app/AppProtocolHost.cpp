@@ -76,6 +76,11 @@ int AppProtocolHost::testArchiveStopAfter() const
     return IsTestMode() ? qEnvironmentVariableIntValue("ORBALEN_TEST_ARCHIVE_KILL_AFTER") : 0;
 }
 
+int AppProtocolHost::testRenameStopAfter() const
+{
+    return IsTestMode() ? qEnvironmentVariableIntValue("ORBALEN_TEST_RENAME_KILL_AFTER") : 0;
+}
+
 ProtocolOptions AppProtocolHost::protocolOptions() const
 {
     const Settings& s = services_.settings();

@@ -33,6 +33,7 @@ public:
     void applySettings() override;
     void freeProgramObjects() override;
     int testArchiveStopAfter() const override;
+    int testRenameStopAfter() const override;
 
     // IProtocolOptions
     ProtocolOptions protocolOptions() const override;

@@ -31,7 +31,7 @@ WebProgramStatus AppRemoteHost::programStatus() const
 {
     WebProgramStatus st;
     const MeasuringMode& mode = services_.measurementRun().mode();
-    st.statusMessung = mode.statusMessung;
+    st.statusMessung = services_.measurementRun().StatusMessung();
     st.kalStatus = mode.kalStatus;
     if (const MainState* m = services_.state())
         st.statusInfo = m->statusInfo;

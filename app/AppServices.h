@@ -243,9 +243,9 @@ private:
     NoWindowFrame noFrame_{[this] { return static_cast<const MainState*>(state_); }};
     IWindowFrame* frame_ = &noFrame_;
     ISettingsDialogs* settingsDialogs_ = nullptr;
-    AppEngineView engineView_{noFrame_, windowSignals_, {protocolServices_, hub_}};
+    AppEngineView engineView_{noFrame_, windowSignals_, {protocolServices_}};
     // What the engine reaches of the program: outlives it.
-    AppEngineHost engineHost_{*this, store_, engineView_};
+    AppEngineHost engineHost_{*this, store_};
     // The engine's control, rings, sound card, recordings and network time; its
     // threads stop before the data objects above go.
     EngineServices engineServices_;

@@ -13,7 +13,7 @@
 
 MainController& AppServices::CreateHub(RegistryStore& store)
 {
-    ownHub_ = std::make_unique<MainController>(store, measurementRun_.mode(),
+    ownHub_ = std::make_unique<MainController>(store, measurementRun_.session(), measurementRun_.mode(),
                                                tap_ ? tap_->mainHooks(hooks()) : hooks());
     joinHub(*ownHub_);
     return *ownHub_;

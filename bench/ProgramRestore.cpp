@@ -9,12 +9,23 @@
 //       start), a user folder on a full disk (automatic start; needs root), a header
 //       backup whose version byte is damaged, a kill while the end window is open, a
 //       partial restore of value backups damaged before their end
+//   program-restore faults
+//       a measurement killed, then a second fault before its restore: a kill after
+//       each rename of the move aside, a read-only data folder across a session end,
+//       a full data disk at the start, an owner file damaged or refused, three
+//       crashes held aside; per case what the crash left, what was offered and
+//       restored, and the crashed set's files deleted
 //   program-restore shots FOLDER
 //       under an X display with a window manager: the restore offer of backups that
 //       could not be archived and of a measurement whose protocol was saved, the save
 //       dialog it opens and what it says after, and the notice of an automatic start
-//       that moved such backups aside, in both languages and both layouts
+//       that moved such backups aside; the first of three offers, the offer from a
+//       read-only data folder, and the notices of an automatic start on a read-only
+//       data folder, with archives waiting for their restore, and on a full data
+//       disk; in both languages and both layouts (PROGRAM_RESTORE_FAULTS_ONLY: only
+//       the pictures of the second faults)
 
+#include "ProgramRestoreFaults.h"
 #include "support/BackupRecords.h"
 #include "support/ProgramHarness.h"
 #include "support/SmallDisk.h"
@@ -47,11 +58,6 @@ namespace {
 void Pause(int ms)
 {
     WaitUntil([] { return false; }, ms, 50);
-}
-
-QString UserFolder(const ProgramHarness& p)
-{
-    return QDir(p.home()).filePath(QStringLiteral("Documents/Orbalen_2025"));
 }
 
 bool Fail(const ProgramHarness& p, const char* what)
@@ -190,17 +196,17 @@ bool UnarchivableCase(bool automatic, bool fullDisk)
         return false;
     SmallDisk disk;
     if (fullDisk) {
-        const QString why = disk.mount(UserFolder(p), 12 * 1024 * 1024);
+        const QString why = disk.mount(p.userFolder(), 12 * 1024 * 1024);
         if (!why.isEmpty()) {
             Row(QStringLiteral("user folder on a full disk"), LeftText(left), QStringLiteral("skipped: ") + why, QString());
             return true;
         }
-        QDir().mkpath(QDir(UserFolder(p)).filePath(QStringLiteral("OB_PRESETS")));
+        QDir().mkpath(QDir(p.userFolder()).filePath(QStringLiteral("OB_PRESETS")));
         disk.fill();
     } else {
-        QDir().mkpath(QDir(UserFolder(p)).filePath(QStringLiteral("OB_PRESETS")));
-        QDir(UserFolder(p)).removeRecursively();
-        WriteFileBytes(UserFolder(p), "a file where the user folder should be");
+        QDir().mkpath(QDir(p.userFolder()).filePath(QStringLiteral("OB_PRESETS")));
+        QDir(p.userFolder()).removeRecursively();
+        WriteFileBytes(p.userFolder(), "a file where the user folder should be");
     }
     const QString what = QStringLiteral("user folder %1, %2").arg(fullDisk ? "on a full 12-MB disk" : "a file")
                              .arg(automatic ? "automatic start" : "start by hand");
@@ -223,7 +229,7 @@ bool UnarchivableCase(bool automatic, bool fullDisk)
         if (fullDisk)
             disk.release();
         else
-            QFile::remove(UserFolder(p));
+            QFile::remove(p.userFolder());
     }
     if (!StartByHandNext(p))
         return Fail(p, "the start after the crash failed");
@@ -398,13 +404,7 @@ bool PlantSet(ProgramHarness& p, bool saved)
     if (!m.backup().StartMessung(p.dataFolder()))
         return false;
     for (int i = 0; i < 30; ++i) {
-        TSaveIT6 w;
-        w.id = i + 1;
-        w.TimeStamp = start + (i + 1) / 86400.0;
-        w.leq = 95 + i % 4;
-        w.LeqK = 97 + i % 3;
-        w.Peak = 120 + i % 5;
-        m.lists().AddWert(w);
+        m.lists().AddWert(PlantedValue(i, start));
         m.backup().SecSave(true);
     }
     if (saved) {
@@ -429,8 +429,8 @@ bool ShotsIn(const QString& folder, int language, int layout)
         if (!PlantSet(p, saved))
             return false;
         if (!saved) {
-            QDir().mkpath(QFileInfo(UserFolder(p)).path());
-            WriteFileBytes(UserFolder(p), "a file where the user folder should be");
+            QDir().mkpath(QFileInfo(p.userFolder()).path());
+            WriteFileBytes(p.userFolder(), "a file where the user folder should be");
         }
         p.showOnDisplay(language, layout);
         p.environment().insert(QStringLiteral("ORBALEN_TEST_DIALOGS"), QStringLiteral("1"));
@@ -476,8 +476,8 @@ bool HeldShotIn(const QString& folder, int language, int layout)
     ProgramHarness p;
     if (!p.prepareAutomaticMeasurement() || !PlantSet(p, false))
         return false;
-    QDir().mkpath(QFileInfo(UserFolder(p)).path());
-    WriteFileBytes(UserFolder(p), "a file where the user folder should be");
+    QDir().mkpath(QFileInfo(p.userFolder()).path());
+    WriteFileBytes(p.userFolder(), "a file where the user folder should be");
     p.showOnDisplay(language, layout);
     p.flushSettings();
     const QString held = GetTextByIdLang(1792, language).left(30);
@@ -500,8 +500,10 @@ int Shots(const QString& folder)
     bool ok = true;
     for (int language : {2, 1})
         for (int layout : {1, 0})
-            ok = (qEnvironmentVariableIsSet("PROGRAM_RESTORE_HELD_ONLY") || ShotsIn(folder, language, layout))
-                && HeldShotIn(folder, language, layout) && ok;
+            ok = (qEnvironmentVariableIsSet("PROGRAM_RESTORE_FAULTS_ONLY")
+                     || ((qEnvironmentVariableIsSet("PROGRAM_RESTORE_HELD_ONLY") || ShotsIn(folder, language, layout))
+                         && HeldShotIn(folder, language, layout)))
+                && FaultShotsIn(folder, language, layout) && ok;
     return ok ? 0 : 1;
 }
 
@@ -517,8 +519,10 @@ int main(int argc, char** argv)
     SetCurrentLanguage(kLangEnglish);
     if (!args.isEmpty() && args[0] == QLatin1String("cases"))
         return Cases();
+    if (!args.isEmpty() && args[0] == QLatin1String("faults"))
+        return SecondFaults();
     if (args.size() >= 2 && args[0] == QLatin1String("shots"))
         return Shots(args[1]);
-    std::fprintf(stderr, "program-restore cases|shots FOLDER\n");
+    std::fprintf(stderr, "program-restore cases|faults|shots FOLDER\n");
     return 2;
 }

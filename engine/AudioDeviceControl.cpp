@@ -17,6 +17,12 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 
+namespace {
+// "Automatic start after an unclean end: nobody answered the audio device question
+// within %s s; the stored input was taken: %s"
+constexpr int kTextStoredDeviceTaken = 1801;
+} // namespace
+
 AudioDeviceControl::AudioDeviceControl(IEngineProgram& program, IAudioDeviceProgram& deviceProgram, EngineControl& engine,
                                        const std::atomic<bool>& measuring)
     : program_(program)
@@ -63,6 +69,18 @@ void AudioDeviceControl::RunAudioDialog()
     AudioDeviceSetup(*host, *layers, dialog.get()).Run();
 }
 
+QString AudioDeviceControl::RunAudioDialogUnattended(int seconds)
+{
+    const std::unique_ptr<IAudioSetupHost> host = deviceProgram_.makeAudioSetupHost();
+    const std::unique_ptr<IAudioDeviceLayers> layers = MakeAudioDeviceLayers();
+    const std::unique_ptr<IAudioSetupDialog> dialog = dialogs_ ? dialogs_->MakeAudioSetupDialog() : nullptr;
+    AudioDeviceSetup setup(*host, *layers, dialog.get());
+    setup.TakeAfter(seconds);
+    if (!setup.Run() || !audio_)
+        return {};
+    return FormatText(GetTextById(kTextStoredDeviceTaken), {QString::number(seconds), audio_->StoredInputText()});
+}
+
 bool AudioDeviceControl::IsSecondInputUsable() const
 {
     return ::IsSecondInputUsable(inputChannels());
@@ -92,6 +110,19 @@ void AudioDeviceControl::SetInputMode(int assignment)
 {
     if (audio_)
         audio_->SetInputMode(assignment);
+}
+
+void AudioDeviceControl::HoldInput(int assign)
+{
+    if (!audio_)
+        return;
+    audio_->frame().HoldInput(assign, InputAssignment());
+    audio_->StartWatch();
+}
+
+int AudioDeviceControl::ReleaseInput()
+{
+    return audio_ ? audio_->frame().ReleaseInput() : 0;
 }
 
 void AudioDeviceControl::StopAudioForRateChange()

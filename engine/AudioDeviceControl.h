@@ -44,6 +44,7 @@ public:
     void CreateDeviceLayer() override;
     bool StoredInputUsable() override;
     void RunAudioDialog() override;
+    QString RunAudioDialogUnattended(int seconds) override;
     bool IsSecondInputUsable() const override;
     int InputAssignment() const override;
     void ChangeMicCount(bool wasSetUp, bool twoMics) override;
@@ -58,6 +59,13 @@ public:
     void SetStatusID(int status) override;
     void UpdateSoundLabel() override;
     void StopAudioDevice() override;
+
+    // The input a measurement's start takes and holds until the measurement has
+    // ended: one microphone, whatever is asked meanwhile; the stored assignment is
+    // what its end returns to unless a change is asked for while it holds.
+    void HoldInput(int assign);
+    // Ends the hold; the assignment to return to (0 without the audio services).
+    int ReleaseInput();
 
     // ITestNoiseControl
     void InitAudioOut() override;

@@ -73,7 +73,7 @@ void AudioDeviceSetup::RescanEndpoints(AudioSetupModel& model, const QString& st
     FillEndpoints(model, lists, storedIn, storedOut);
 }
 
-void AudioDeviceSetup::Run()
+bool AudioDeviceSetup::Run()
 {
     host_.LeaveFindPeak();
     host_.StopAudioDevice();
@@ -98,6 +98,7 @@ void AudioDeviceSetup::Run()
         if (driver >= 0 && driver < static_cast<int>(model.drivers.size()))
             layers_.OpenControlPanel(model.drivers[driver]);
     };
+    hooks.takeAfterSeconds = takeAfterSeconds_;
     const AudioSetupDialogResult result = dialog_ ? dialog_->Exec(model, hooks) : AudioSetupDialogResult{};
 
     QString message;
@@ -121,4 +122,5 @@ void AudioDeviceSetup::Run()
     // the input, its label and the protocol's device text are the device chosen here.
     host_.StopAudioDevice();
     host_.StartAudioDevice();
+    return result.ok && result.unattended;
 }

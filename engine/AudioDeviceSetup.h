@@ -15,7 +15,11 @@ public:
     // dialog: null when nobody chooses; the set-up then runs as cancelled.
     AudioDeviceSetup(IAudioSetupHost& host, IAudioDeviceLayers& layers, IAudioSetupDialog* dialog);
 
-    void Run();
+    // Returns whether the dialog closed by its count-down (TakeAfter), nobody's hand in it.
+    bool Run();
+    // Nobody is expected to answer: the dialog takes the stored choice by itself after
+    // seconds, counted down, unless someone takes a hand in it first.
+    void TakeAfter(int seconds) { takeAfterSeconds_ = seconds; }
 
     // Fills the model from the stored set-up and the layers' device lists.
     void Fill(AudioSetupModel& model, AudioSetupValues& v);
@@ -31,4 +35,5 @@ private:
     IAudioSetupHost& host_;
     IAudioDeviceLayers& layers_;
     IAudioSetupDialog* dialog_;
+    int takeAfterSeconds_ = 0;
 };

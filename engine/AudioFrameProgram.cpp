@@ -67,7 +67,7 @@ void AudioFrameProgram::RefreshVuLayout()
 void AudioFrameProgram::StopMeasurementForLostDevice()
 {
     // A forced stop: no question, no end dialog; the protocol is finished at once.
-    hooks_.measurementRun.StopMessung(2);
+    hooks_.measurementRun.InputLost();
 }
 
 void AudioFrameProgram::RunAudioDeviceDialog()

@@ -201,6 +201,10 @@ void AudioInputFrame::AllocRecordRing()
 
 void AudioInputFrame::SetInputMode(int requested)
 {
+    if (held_) {
+        returnTo_ = requested;
+        return;
+    }
     if (requested > 1 && !host_.IsSecondInputUsable())
         requested = 1;
     if (requested == inputAssign_)
@@ -209,6 +213,20 @@ void AudioInputFrame::SetInputMode(int requested)
     inputAssign_ = requested;
     StartAudioDevice(false);
     host_.RefreshVuLayout();
+}
+
+void AudioInputFrame::HoldInput(int assign, int returnTo)
+{
+    held_ = false;
+    SetInputMode(assign);
+    held_ = true;
+    returnTo_ = returnTo;
+}
+
+int AudioInputFrame::ReleaseInput()
+{
+    held_ = false;
+    return returnTo_;
 }
 
 void AudioInputFrame::StopAudioForRateChange()
@@ -223,10 +241,13 @@ void AudioInputFrame::AudioDeviceLost()
     lostHandled_ = true;
     watching_ = false;
     QString text = GetTextById(199) + kLineBreak + currentDeviceName_ + kLineBreak + GetTextById(200) + kLineBreak + kLineBreak;
-    if (measuring_.load()) {
+    // A start that holds the input ends as on a dead input, before anything waits
+    // for the operator; a running measurement is stopped.
+    const bool measuring = measuring_.load();
+    if (measuring || held_)
         host_.StopMeasurementForLostDevice();
+    if (measuring)
         text += GetTextById(201) + kLineBreak + kLineBreak;
-    }
     // Whatever the I/O mode, the dead device is closed before the user chooses.
     StopAudioDevice(true);
     text += GetTextById(202);

@@ -78,7 +78,18 @@ public:
     bool StartAudioDevice(bool withOutput);
     void StopAudioDevice(bool reportErrors);
     void AllocRecordRing();
-    void SetInputMode(int requested);  // command 8
+    // Command 8. While the input is held it switches nothing: the request is what
+    // the hold's end returns to.
+    void SetInputMode(int requested);
+    // A measurement's start takes the input: switched to assign at once (the device
+    // set up here, before the start takes its time) and held until the measurement
+    // has ended, so that no command queued before the start or sent while it runs
+    // changes the input the measurement measures. returnTo: the assignment the end
+    // of the hold returns to, unless a change is asked for meanwhile.
+    void HoldInput(int assign, int returnTo);
+    // Ends the hold and answers the assignment to return to; the caller switches to it.
+    int ReleaseInput();
+    bool InputHeld() const { return held_; }
     void StopAudioForRateChange();     // command 3
     // Command 17. Handled once per start: the watchdog and a path may both report the
     // same loss, and the message form runs its own event loop.
@@ -123,6 +134,9 @@ private:
 
     AudioDeviceSettings settings_;
     int inputAssign_ = 1;
+    // The input a measurement's start took, and what its end returns to.
+    bool held_ = false;
+    int returnTo_ = 1;
     QString soundLabel_;
     QString currentDeviceName_;
 

@@ -1,5 +1,6 @@
 #include "engine/EngineControl.h"
 
+#include "engine/SampleRings.h"
 #include "engine/TCalcer.h"
 #include "engine/TVuThread.h"
 #include "engine/TWertCreate.h"
@@ -19,6 +20,7 @@ EngineControl::EngineControl(const std::atomic<bool>& measuring, View view)
     , events_(core_, live_, records_)
     , spot_(core_, [this] { PublishSetup(); })
 {
+    records_.SetEventLine(&events_);
 }
 
 EngineControl::~EngineControl()
@@ -86,6 +88,10 @@ void EngineControl::ReleaseClock()
 
 void EngineControl::StartCalcer()
 {
+    // Where the measurement's clock stood on the engine that is replaced.
+    std::optional<ClockReading> clockNow;
+    if (holding_ && core_.calcer)
+        clockNow = core_.calcer->ClockNow();
     StopCalcer();
     if (!rings_)
         return;
@@ -105,7 +111,7 @@ void EngineControl::StartCalcer()
         // A new engine goes on with the measurement's clock: its start and the time
         // since boot give the time the old one would have read.
         if (holding_)
-            core_.calcer->HoldClock(heldStart_);
+            core_.calcer->HoldClock(heldStart_, clockNow);
         if (threadsEnabled_)
             core_.calcer->Start();
     } catch (const std::exception& e) {
@@ -183,4 +189,13 @@ void EngineControl::ThreadProblem(int kind)
     default:
         break;
     }
+}
+
+bool EngineControl::ReadyToMeasure(qint32 samples) const
+{
+    if (!rings_ || !threadsEnabled_)
+        return true;
+    if (!core_.calcer || !core_.calcer->Turning())
+        return false;
+    return rings_->StreamSamples() >= samples;
 }

@@ -98,6 +98,12 @@ public:
     // What the window shows of the engine's records, blocks and limit states.
     EngineStatusSignals& status() { return core_.status; }
     TWertCreate* ValueLayer() const { return core_.werte.get(); }
+    // Whether a measurement's time may be taken now: the calculation turns (its
+    // thread's first turn comes up to a second after it started), and the input's
+    // current stream has delivered at least `samples` samples (a device just opened
+    // or switched runs before its first sound arrives). Without rings or threads
+    // (tests) there is nothing to wait for.
+    bool ReadyToMeasure(qint32 samples) const;
     TVuThread* VuThread() const { return core_.vu.get(); }
     EngineValues& Values() { return *values_; }
     bool GetMessungLaeuft() const { return core_.Measuring(); }

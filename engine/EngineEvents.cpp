@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -49,7 +50,7 @@ EngineEvents::EngineEvents(EngineCore& core, EngineLiveValues& live, EngineRecor
     : core_(core)
     , live_(live)
     , records_(records)
-    , breakLines_({[this](const QString& text, TDateTime at) { LogBreak(text, at); },
+    , breakLines_({[this](const QString& text, TDateTime at) { HoldLine(text, at, false); },
                    [this](const QString& text, bool anew) { ShowBreakNotice(text, anew); }})
 {
 }
@@ -160,36 +161,86 @@ void EngineEvents::LeqKEvent(int type)
 void EngineEvents::SpecialEvent(const QString& text, bool showIcon, bool showNoRun)
 {
     Guarded("special event", [&] {
-        if (core_.Measuring() && core_.running) {
-            // The breaks found before it are written before it: the lines stay in time order.
-            TakeInputBreaks();
-            breakLines_.FlushBefore(core_.Now());
-        }
         const TDateTime now = core_.Now();
         if (core_.Measuring() && core_.running) {
-            core_.running->lists().AddSmsAt(text, now);
-            EngineRecords::RequestBackup();
-            emit core_.status.showNewestMessage();
-        } else if (showNoRun) {
-            core_.view.notices.ShowMessageText(text, kTxtSpecialEvents, kEngineEventsTxtOkay);
+            TakeInputBreaks();
+            HoldLine(text, now, true);
+            WriteDueLines(BreaksKnownUpTo());
+        } else {
+            if (showNoRun)
+                core_.view.notices.ShowMessageText(text, kTxtSpecialEvents, kEngineEventsTxtOkay);
+            mEventLines_.prepend(TimeText(now) + QStringLiteral(": ") + text);
         }
-        mEventLines_.prepend(TimeText(now) + QStringLiteral(": ") + text);
         if (showIcon && core_.Measuring())
             core_.view.notices.ShowTrayNotice(GetTextById(kTxtProgram) + QStringLiteral(": ") + text,
                                  text + QLatin1Char('\n') + DateTimeText(now));
     });
 }
 
+void EngineEvents::HoldLine(const QString& text, TDateTime at, bool other)
+{
+    held_.push_back({at, heldOrder_++, text, other, false});
+}
+
+TDateTime EngineEvents::BreaksKnownUpTo() const
+{
+    // An engine that has read nothing yet has found nothing to come before a line,
+    // and one that stopped reading holds nothing back for long.
+    const TDateTime known = core_.calcer ? core_.calcer->breaks().KnownUpTo() : 0.0;
+    if (known <= 0.0)
+        return std::numeric_limits<TDateTime>::infinity();
+    return std::max(known, core_.Now() - kLongestHoldMs / kMsPerDay);
+}
+
+void EngineEvents::WriteDueLines(TDateTime known)
+{
+    const auto earlier = [](const HeldLine& a, const HeldLine& b) {
+        return a.at < b.at || (a.at == b.at && a.order < b.order);
+    };
+    while (!held_.empty()) {
+        const auto next = std::min_element(held_.begin(), held_.end(), earlier);
+        if (next->at > known) {
+            if (core_.calcer)
+                core_.calcer->breaks().WakeWhenKnown(next->at);
+            return;
+        }
+        if (next->other && !next->flushed) {
+            // The breaks before it may add lines before it: look again.
+            next->flushed = true;
+            const TDateTime at = next->at;
+            breakLines_.FlushBefore(at);
+            continue;
+        }
+        const HeldLine line = *next;
+        held_.erase(next);
+        WriteLine(line.text, line.at);
+    }
+}
+
+void EngineEvents::WriteLine(const QString& text, TDateTime at)
+{
+    if (core_.running) {
+        core_.running->lists().AddSmsAt(text, at);
+        EngineRecords::RequestBackup();
+        emit core_.status.showNewestMessage();
+    }
+    mEventLines_.prepend(TimeText(at) + QStringLiteral(": ") + text);
+}
+
 void EngineEvents::StartInputBreaks(TDateTime start)
 {
     // What the engine found before the start is not this measurement's.
+    if (core_.calcer)
+        core_.calcer->breaks().Since(start);
     TakeBreakSpans(false);
+    held_.clear();
     breakLines_.Start(start);
 }
 
 void EngineEvents::TakeInputBreaks()
 {
     TakeBreakSpans(core_.Measuring());
+    WriteDueLines(BreaksKnownUpTo());
 }
 
 void EngineEvents::TakeBreakSpans(bool intoProtocol)
@@ -223,20 +274,17 @@ void EngineEvents::FinishInputBreaks(TDateTime end)
     // The measurement flag is already down: the engine's last breaks are still its.
     TakeBreakSpans(true);
     Guarded("input break", [&] {
-        if (core_.running)
-            breakLines_.Finish(end);
+        if (!core_.running)
+            return;
+        // A line held back (the end of the session that ends the measurement) finds
+        // the episodes before it whole, up to the end: one line each.
+        constexpr TDateTime kAll = std::numeric_limits<TDateTime>::infinity();
+        breakLines_.Close(end);
+        WriteDueLines(kAll);
+        breakLines_.Finish(end);
+        WriteDueLines(kAll);
     });
-}
-
-void EngineEvents::LogBreak(const QString& text, TDateTime at)
-{
-    if (!core_.running)
-        return;
-    // At the time the breaks it tells of began; the lines before it are older.
-    core_.running->lists().AddSmsAt(text, at);
-    EngineRecords::RequestBackup();
-    emit core_.status.showNewestMessage();
-    mEventLines_.prepend(TimeText(at) + QStringLiteral(": ") + text);
+    held_.clear();
 }
 
 void EngineEvents::ShowBreakNotice(const QString& text, bool anew)

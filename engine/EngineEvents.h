@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 struct EngineCore;
 class EngineLiveValues;
@@ -40,7 +41,8 @@ public:
     // before it counts from the start.
     void StartInputBreaks(TDateTime start);
     // At a measurement's end, before its protocol is saved: the breaks the engine
-    // found up to its last turn, and a silence still running, up to end.
+    // found up to its last turn, and a silence still running, up to end; then every
+    // line still held back, in time order.
     void FinishInputBreaks(TDateTime end);
     int InputBreaksInMeasurement() const { return breakLines_.BreaksInMeasurement(); }
     // Outside a measurement, whether the level display tells of a break now: while a
@@ -53,11 +55,29 @@ public:
     int StatusLeqK() const { return statusLeqK_; }
     int StatusPeak() const { return statusPeak_; }
 
+    // A line of the running measurement is held back until the engine has read and
+    // judged the input up to its time, so that a break that began before it stands
+    // before it; a line waits at most this long.
+    static constexpr qint64 kLongestHoldMs = 2000;
+
 private:
+    // A line of the running protocol not yet written.
+    struct HeldLine {
+        TDateTime at;
+        quint64 order;  // of holding: lines at one time keep it
+        QString text;
+        bool other;     // not a break's: the breaks before it are written first
+        bool flushed;   // they are
+    };
     void PeakEvent(bool exceeded);
     void TakeBreakSpans(bool intoProtocol);
-    // A break's message in the running protocol.
-    void LogBreak(const QString& text, TDateTime at);
+    // A line of the running protocol at a time, held back until it is due.
+    void HoldLine(const QString& text, TDateTime at, bool other);
+    // The held lines up to known, in time order.
+    void WriteDueLines(TDateTime known);
+    void WriteLine(const QString& text, TDateTime at);
+    // Up to when the breaks of the input are known.
+    TDateTime BreaksKnownUpTo() const;
     // The notice of an episode of breaks.
     void ShowBreakNotice(const QString& text, bool anew);
 
@@ -69,6 +89,8 @@ private:
     int statusPeak_ = -1;
     QStringList mEventLines_;
     InputBreakLines breakLines_;
+    std::vector<HeldLine> held_;
+    quint64 heldOrder_ = 0;
     // When the last break was taken outside a measurement (corrected local time).
     std::optional<TDateTime> lastBreakShown_;
 };

@@ -4,6 +4,7 @@
 #include "engine/EngineGlobals.h"
 #include "engine/EngineLiveValues.h"
 #include "engine/IEngineRunHost.h"
+#include "engine/IEventLine.h"
 #include "engine/EngineStatusSignals.h"
 #include "engine/TCalcer.h"
 #include "engine/TWertCreate.h"
@@ -39,6 +40,7 @@ constexpr int kTxtMax = 117;         // " max: "
 constexpr int kTxtStart = 425;
 constexpr int kTxtEnd = 426;
 constexpr int kTxtRecordStartingAt = 575;
+constexpr int kTxtRecordsLost = 1577;
 
 const QString kRecordDb = QStringLiteral(" dB");
 const QString kNone = GetNoValueText();
@@ -58,7 +60,6 @@ bool EngineRecords::IsCurrentEvent(quint32 generation) const
 void EngineRecords::ResetRecordLatches()
 {
     lastStoredValue_ = -1;
-    droppedTold_ = 0;
     lastBlockEnde_ = 0.0;
     werteClipLatch_ = 0;
     blockClipLatch_ = 0;
@@ -69,31 +70,60 @@ void EngineRecords::StoreNewValues(qint32 upToId)
 {
     if (!core_.werte)
         return;
-    const qint32 upTo = upToId < 0 ? core_.werte->GetSaveData(-1).id : upToId;
+    const bool earlier = TakeEarlierRecords();
+    // A new set-up numbers its records from 1 again.
+    if (const quint32 series = core_.werte->Generation(); series != series_) {
+        series_ = series;
+        if (lastStoredValue_ > 0)
+            lastStoredValue_ = 0;
+    }
+    const qint32 newest = core_.werte->GetSaveData(-1).id;
+    // An announcement of an earlier set-up names an id of its own series.
+    const qint32 upTo = upToId < 0 ? newest : std::min(upToId, std::max(newest, 0));
     // The stop's final take-over (-1) comes when the measurement has already been
     // marked as ended: every record the engine made up to its last belongs to it.
     if (core_.running && upTo >= 0 && (upToId < 0 || core_.Measuring()))
         TakeRecords(upTo);
+    else if (earlier)
+        RequestBackup();
     // The value layer keeps every record until it is taken here, however late that
     // is; what no measurement stores is needed by nobody after this.
     core_.werte->Taken(upTo);
+    TellLosses();
+}
+
+bool EngineRecords::TakeEarlierRecords()
+{
+    bool stored = false;
+    for (const TWertCreate::Earlier& e : core_.werte->TakeEarlier()) {
+        if (core_.running && core_.Measuring() && IsCurrentEvent(e.generation)) {
+            StoreTaken(e.record);
+            stored = true;
+        }
+    }
+    return stored;
+}
+
+void EngineRecords::TellLosses()
+{
+    const TWertCreate::Losses lost = core_.werte->TakeLosses();
+    if (lost.count <= 0)
+        return;
+    const QString text = FormatText(GetTextById(kTxtRecordsLost),
+        {QString::number(lost.count), DateTimeText(lost.first), DateTimeText(lost.last)});
+    qWarning().noquote() << text;
+    if (eventLine_)
+        eventLine_->SpecialEvent(text, true, false);
 }
 
 void EngineRecords::TakeRecords(qint32 upTo)
 {
-    if (upTo < lastStoredValue_) {
-        // The engine numbers its records anew after each set-up: a lower id starts
-        // a new series, whose records must not be taken for ones already stored.
-        lastStoredValue_ = 0;
-    }
+    // A lower id is no new series (the value layer's generation tells that): it was
+    // announced before records already taken.
     if (upTo <= lastStoredValue_)
         return;
     for (qint32 id = lastStoredValue_ + 1; id <= upTo; ++id)
         StoreRecord(id);
-    if (const qint64 dropped = core_.werte->Dropped(); dropped > droppedTold_) {
-        qWarning().noquote() << dropped - droppedTold_ << "stored values were given up: the window took none for a day";
-        droppedTold_ = dropped;
-    }
     lastStoredValue_ = upTo;
     RequestBackup();
     StoreRecordDisplay(upTo);
@@ -106,11 +136,16 @@ void EngineRecords::RequestBackup()
 
 void EngineRecords::StoreRecord(qint32 id)
 {
-    TSaveIT6 r = core_.werte->GetSaveData(id);
-    // A record gone from the ring comes back with id -1; its level says nothing
-    // (an uncalibrated level may well lie below -1 dB).
-    if (r.id < 0)
-        return;
+    const TSaveIT6 r = core_.werte->GetSaveData(id);
+    // A record gone from the ring comes back with id -1 (the value layer counts it
+    // as given up); its level says nothing (an uncalibrated level may well lie
+    // below -1 dB).
+    if (r.id >= 0)
+        StoreTaken(r);
+}
+
+void EngineRecords::StoreTaken(TSaveIT6 r)
+{
     const qint32 clips = ReadClips();
     r.clipCount = clips - werteClipLatch_;
     werteClipLatch_ = clips;
@@ -327,29 +362,28 @@ void EngineRecords::UpdateMaxValuesMemo()
     emit core_.status.repaintLimitsPanel();
 }
 
-void EngineRecords::PrepareMeasurementData(const QString& baseName, int decimals, const QString& backupFolder,
-                                           const QString& defaultFile)
+bool EngineRecords::PrepareMeasurementData(const QString& baseName, int decimals, const QString& defaultFile)
 {
     if (baseName.isEmpty() || !core_.running || !core_.defaults)
-        return;
+        return false;
     live_.ResetVuPeakLatch();
     core_.running->run().SetLEQmax(0.0, 0.0);
     core_.running->run().SetLEQKmax(0.0, 0.0);
     core_.running->run().SetPeakMax(0.0, 0.0);
     core_.running->SetDaten(*core_.defaults);
+    // The lists start empty: the header came with its counters.
+    core_.running->lists().ClearWerte();
+    core_.running->lists().ClearBlock();
+    core_.running->lists().ClearSms();
     live_.ResetMaxLeqDisplay();
     core_.view.run.CloseKorrTextEditor();
-    core_.view.run.RegMarkMeasuring();
     core_.running->limits().SetNKS(decimals);
     core_.defaults->limits().SetNKS(decimals);
     emit core_.status.updateBigValueFont();
-    if (!core_.running->backup().StartMessung(backupFolder)) {
-        qWarning().noquote() << "the backup set could not be started in" << backupFolder;
-        core_.view.run.BackupStartFailed(backupFolder);
-    }
     core_.defaults->techTexts().SetSaveName(defaultFile);
     if (core_.display)
         core_.running->CopyTo(*core_.display);
+    return true;
 }
 
 void EngineRecords::ApplyRegulationToData()

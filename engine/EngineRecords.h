@@ -2,6 +2,7 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/TBlockDaten7.h"
+#include "foundation/TSaveIT6.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 
 struct EngineCore;
 class EngineLiveValues;
+class IEventLine;
 
 // The take-over of the engine's records and blocks into the measurement data, the
 // status line and memo lines that follow them, and the preparation and end of the
@@ -22,8 +24,12 @@ public:
     // the stop request and that wait (tests run the engine's turn there).
     void SetStopWaitMs(int ms) { stopWaitMs_ = ms; }
     void SetStopHook(std::function<void()> hook) { stopHook_ = std::move(hook); }
+    // Where a record the value layer had to give up is told: the running
+    // measurement's event line.
+    void SetEventLine(IEventLine* line) { eventLine_ = line; }
 
-    // Command 47: every record up to upToId (-1: the value layer's newest).
+    // Command 47: every record up to upToId (-1: the value layer's newest), after
+    // those of earlier engine set-ups the running measurement had not taken.
     void StoreNewValues(qint32 upToId);
     // A new engine numbers its records from 1 again.
     void RestartRecordNumbering() { lastStoredValue_ = 0; }
@@ -40,10 +46,10 @@ public:
     void AddBlockSummary(qint32 index);
     void UpdateMaxValuesMemo();
     // At a measurement start, only for a non-empty protocol name: the running
-    // measurement takes the default data's header and starts its backup set in
-    // backupFolder; the default data's save name returns to defaultFile.
-    void PrepareMeasurementData(const QString& baseName, int decimals, const QString& backupFolder,
-                                const QString& defaultFile);
+    // measurement takes the default data's header with empty lists (its backup set
+    // is the protocol's to start); the default data's save name returns to
+    // defaultFile. False when there was nothing to prepare.
+    bool PrepareMeasurementData(const QString& baseName, int decimals, const QString& defaultFile);
     void ApplyRegulationToData();
     // At the measurement start: the record counter, the clip latches and the level
     // meter's clip counter from zero.
@@ -75,7 +81,13 @@ private:
     // The running measurement takes every record after the last it took, up to upTo.
     void TakeRecords(qint32 upTo);
     void StoreRecord(qint32 id);
+    void StoreTaken(TSaveIT6 r);
     void StoreRecordDisplay(qint32 id);
+    // The records of earlier set-ups the window had not taken: the running
+    // measurement's go in first; those of set-ups before it belong to none.
+    bool TakeEarlierRecords();
+    // Records the value layer gave up become a line of the running measurement.
+    void TellLosses();
 
     EngineCore& core_;
     EngineLiveValues& live_;
@@ -83,7 +95,9 @@ private:
     std::function<void()> stopHook_;
 
     qint32 lastStoredValue_ = -1;
-    qint64 droppedTold_ = 0;
+    // The engine set-up whose series lastStoredValue_ counts in.
+    quint32 series_ = 0;
+    IEventLine* eventLine_ = nullptr;
     qint32 werteClipLatch_ = 0;
     qint32 blockClipLatch_ = 0;
     // End of the last block taken over: the engine numbers its blocks anew with each

@@ -113,11 +113,6 @@ void EngineServices::SyncEngine()
     engine_->SetReturnTime(options.peakHoldTime);
 }
 
-void EngineServices::CreateSyncObjects()
-{
-    program_.program.enableCrashMarker();
-}
-
 void EngineServices::SetEngineThreadsEnabled(bool on)
 {
     engine_->SetThreadsEnabled(on);

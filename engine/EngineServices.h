@@ -77,7 +77,6 @@ public:
     void SyncEngine();
 
     // IEngineRun
-    void CreateSyncObjects() override;
     void AllocateSampleRings() override;
     void SetEngineThreadsEnabled(bool on) override;
     void StartVuThread() override;

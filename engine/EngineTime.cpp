@@ -1,9 +1,12 @@
 #include "engine/EngineTime.h"
 
+#include "engine/EngineGlobals.h"
 #include "foundation/SharedTools.h"
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 TDateTime UtcNow()
@@ -16,6 +19,16 @@ TDateTime AddMs(TDateTime t, qint64 ms)
     if (ms == 0)
         return t;
     return t + static_cast<double>(ms) / kMsPerDay;
+}
+
+TDateTime AddSamples(TDateTime t, qint64 samples)
+{
+    return t + static_cast<double>(samples) / (kEngineSampleRate * kSecondsPerDay);
+}
+
+qint64 SamplesBetween(TDateTime from, TDateTime to)
+{
+    return std::max<qint64>(0, static_cast<qint64>(std::nearbyint((to - from) * kSecondsPerDay * kEngineSampleRate)));
 }
 
 TDateTime UtcNowOffset(qint32 offsetMs)

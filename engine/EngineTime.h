@@ -13,6 +13,10 @@ TDateTime UtcNow();
 TDateTime UtcNowOffset(qint32 offsetMs);
 // A UTC time plus an offset in milliseconds (unchanged when 0).
 TDateTime AddMs(TDateTime t, qint64 ms);
+// A time some samples of the input later (earlier for a negative count).
+TDateTime AddSamples(TDateTime t, qint64 samples);
+// The samples of the input from one time up to a later one (0 when it is not later).
+qint64 SamplesBetween(TDateTime from, TDateTime to);
 // UTC to local time by the time-zone rules for that date.
 TDateTime UtcToLocal(TDateTime utc);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The audio input as the hub and the device layer use it: the device layer, the
 // input assignment, the device dialog, a stopped, lost or reset device and the
 // readiness it reports. AudioDeviceControl implements it.
@@ -14,6 +16,11 @@ public:
     virtual bool StoredInputUsable() = 0;
     // The audio device dialog; OK applies the chosen device.
     virtual void RunAudioDialog() = 0;
+    // The audio device dialog with nobody expected to answer it (an automatic start
+    // after an unclean end): unless someone takes a hand in it first, it takes the
+    // stored device by itself after seconds, counted down on screen. Answers the
+    // line the measurement's messages tell it with; empty when a person answered.
+    virtual QString RunAudioDialogUnattended(int seconds) = 0;
     // A reference microphone can be used with the current device.
     virtual bool IsSecondInputUsable() const = 0;
     // The input assignment now: 1 one microphone, 3 measurement and reference microphone.

@@ -25,8 +25,8 @@ public:
     virtual void ResetCalculation() = 0;
     virtual void RefreshVuLayout() = 0;
 
-    // Ends the running measurement at once (forced stop), lets pending messages run
-    // and waits for the engine to settle.
+    // Ends the running measurement at once (forced stop), or the start that holds
+    // the input as a start on a dead input ends.
     virtual void StopMeasurementForLostDevice() = 0;
     virtual void RunAudioDeviceDialog() = 0;
     virtual void CloseMainWindow() = 0;

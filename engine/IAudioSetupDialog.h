@@ -14,11 +14,16 @@ struct AudioSetupDialogHooks {
     std::function<void()> rescanEndpoints;
     // Shows the control panel of that driver.
     std::function<void(int driver)> openControlPanel;
+    // Above 0: nobody is expected to answer; unless someone takes a hand in the
+    // dialog first, it takes its choice as it opened (the stored one) by itself
+    // after this many seconds, counted down on screen.
+    int takeAfterSeconds = 0;
 };
 
 struct AudioSetupDialogResult {
     bool ok = false;           // closed with OK; anything else counts as Cancel
     bool detailsShown = false; // the driver details panel was visible when it closed
+    bool unattended = false;   // closed with OK by its count-down, nobody's hand in it
 };
 
 // The audio device dialog as the set-up flow sees it: shows the model modally and

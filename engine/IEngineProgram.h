@@ -39,9 +39,6 @@ public:
     virtual std::optional<TOBPreset> currentRegulation() const = 0;
     // The settings store the audio device keeps its state in; null before the program has one.
     virtual RegistryStore* settingsStore() const = 0;
-    // The engine's shared objects are made: from now on the start of a measurement
-    // is marked in the settings store.
-    virtual void enableCrashMarker() = 0;
     // The engine's objects are about to be freed: the running measurement goes first.
     virtual void freeRunningMeasurement() = 0;
 };

@@ -8,8 +8,6 @@ class TUpdateTime;
 class IEngineRun {
 public:
     virtual ~IEngineRun() = default;
-    // Makes the locks and wake events the engine threads share.
-    virtual void CreateSyncObjects() = 0;
     // Makes the sample rings the audio input writes and the threads read.
     virtual void AllocateSampleRings() = 0;
     // Off: the engine threads are made but never run (tests without system backends).

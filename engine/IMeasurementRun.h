@@ -9,10 +9,16 @@ public:
     virtual ~IMeasurementRun() = default;
     // The measuring state returns to idle.
     virtual void ResetStatusMessung() = 0;
-    // Starts a measurement (autoStart: at the end of the start-up, without dialogs).
-    virtual void MessungStarten(bool autoStart) = 0;
-    // Ends the running measurement (mode 2: forced, no question, no end dialog).
+    // The automatic start at the end of the start-up: no dialogs, and its messages
+    // begin with note (how its input was chosen; empty: nothing). A start may wait
+    // for the clock: it has begun, not necessarily ended, on return.
+    virtual void StartAutomatically(const QString& note) = 0;
+    // Ends the running measurement (mode 2: forced, no question, no end dialog); a
+    // forced stop ends a start under way before it measures.
     virtual void StopMessung(int mode) = 0;
+    // The audio input was lost: the running measurement is stopped (forced), and a
+    // start under way ends as a start on a dead input does.
+    virtual void InputLost() = 0;
     // Completes the stopped measurement's protocol exactly once (mode 2: forced, emergency copy).
     virtual void FinishMeasurement(int mode, const QString& password) = 0;
     // Evaluates the readiness to measure and shows it.

@@ -1,5 +1,6 @@
 #include "engine/InputBreakLines.h"
 
+#include "engine/EngineTime.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 
@@ -23,12 +24,11 @@ constexpr int kTxtSilence = 1690;     // "Input break %s (%s): no signal (digita
 constexpr int kTxtLost = 1691;        // "Input break %s (%s): the sound system lost %s s of the input"
 constexpr int kTxtLostUntold = 1692;
 constexpr int kTxtSilenceAtEnd = 1693;
-
-
-qint64 SamplesBetween(TDateTime from, TDateTime to)
-{
-    return std::max<qint64>(0, RoundHalfEven((to - from) * 86400.0 * 48000.0));
-}
+constexpr int kTxtFullScale = 1700;        // "Input break %s (%s): the converter stuck at full scale for %s s"
+constexpr int kTxtFullScaleAtEnd = 1701;   // "..., until the end of the measurement"
+constexpr int kTxtBeginsFullScale = 1702;  // "Input break %s (%s) begins: the converter sticks at full scale"
+constexpr int kTxtSummaryFullScale = 1703; // "..., %s s in all, %s of them stuck at full scale"
+constexpr int kTxtNotOneByOne = 1704;      // "Input breaks (%s): %s more came too fast to be told one by one"
 
 QString Number(qint32 n) { return QString::number(n); }
 
@@ -59,15 +59,40 @@ QString InputBreakLines::Summary(int group, const Pending& p) const
         if (group == kLostBreaks)
             return p.firstSamples > 0 ? FormatText(GetTextById(kTxtLost), {n, mic, Seconds(p.firstSamples)})
                                       : FormatText(GetTextById(kTxtLostUntold), {n, mic});
-        return FormatText(GetTextById(p.firstSilence ? kTxtSilence : kTxtHeld), {n, mic, Seconds(p.firstSamples)});
+        int id = kTxtSilence;
+        switch (p.firstHeld) {
+        case Held::Silence:
+            id = p.toEnd ? kTxtSilenceAtEnd : kTxtSilence;
+            break;
+        case Held::Value:
+            id = p.toEnd ? kTxtHeldAtEnd : kTxtHeld;
+            break;
+        case Held::FullScale:
+            id = p.toEnd ? kTxtFullScaleAtEnd : kTxtFullScale;
+            break;
+        }
+        return FormatText(GetTextById(id), {n, mic, Seconds(p.firstSamples)});
     }
     // The line stands at the time of the first break: it names the last.
     QStringList args{Number(p.firstNumber), Number(p.firstNumber + p.breaks - 1), mic, Number(p.breaks),
         TimeText(p.last), Seconds(p.samples)};
-    if (p.untold == 0)
-        return FormatText(GetTextById(kTxtSummary), args);
-    args << Number(p.untold);
-    return FormatText(GetTextById(kTxtSummaryUntold), args);
+    if (p.untold > 0) {
+        args << Number(p.untold);
+        return FormatText(GetTextById(kTxtSummaryUntold), args);
+    }
+    if (p.fullScale > 0) {
+        args << Number(p.fullScale);
+        return FormatText(GetTextById(kTxtSummaryFullScale), args);
+    }
+    return FormatText(GetTextById(kTxtSummary), args);
+}
+
+QString InputBreakLines::Begins(int group, const Running& r) const
+{
+    const int id = r.held == Held::Silence ? kTxtBeginsSilence
+                   : r.held == Held::Value ? kTxtBeginsHeld
+                                           : kTxtBeginsFullScale;
+    return FormatText(GetTextById(id), {Number(r.number), Microphone(group)});
 }
 
 void InputBreakLines::Add(Pending& p, const Pending& more)
@@ -83,13 +108,29 @@ void InputBreakLines::Add(Pending& p, const Pending& more)
     p.breaks += more.breaks;
     p.samples += more.samples;
     p.untold += more.untold;
+    p.fullScale += more.fullScale;
+    p.toEnd = more.toEnd;
+}
+
+InputBreakLines::Pending InputBreakLines::One(TDateTime since, qint64 samples, Held held, qint32 number)
+{
+    Pending p;
+    p.breaks = 1;
+    p.first = since;
+    p.last = since;
+    p.samples = samples;
+    p.fullScale = held == Held::FullScale ? 1 : 0;
+    p.firstHeld = held;
+    p.firstSamples = samples;
+    p.firstNumber = number;
+    return p;
 }
 
 int InputBreakLines::BreaksInMeasurement() const
 {
     int all = 0;
     for (const Group& g : groups_)
-        all += g.next - 1;
+        all += g.next - 1 + g.dropped;
     return all;
 }
 
@@ -103,7 +144,7 @@ void InputBreakLines::Take(const QList<InputBreakSpan>& spans, bool measuring, T
             if (s.earlierEnded || s.breaks > 0)
                 g.running.on = false;
             if (s.running)
-                g.running = Running{true, s.runningSince, s.runningSilence, 0, false};
+                g.running = Running{true, s.runningSince, s.runningHeld, 0, false};
         }
         return;
     }
@@ -111,7 +152,7 @@ void InputBreakLines::Take(const QList<InputBreakSpan>& spans, bool measuring, T
     struct Action {
         TDateTime at;
         int group;
-        bool chunk; // the group's pending breaks; else: its told break ended
+        bool chunk; // the group's pending breaks; else: text
         QString text;
     };
     std::vector<Action> actions;
@@ -122,27 +163,52 @@ void InputBreakLines::Take(const QList<InputBreakSpan>& spans, bool measuring, T
         const bool wasOpen = g.open;
         if (s.earlierEnded && g.running.on) {
             const Running r = g.running;
-            if (r.told)
-                actions.push_back({s.earlierEnd, s.group, false,
-                    FormatText(GetTextById(kTxtEnds), {Number(r.number), Microphone(s.group), Seconds(s.earlierSamples)})});
-            else
-                Add(g.pending, Pending{1, r.since, r.since, s.earlierSamples, 0, r.silence, s.earlierSamples, r.number});
-            // The episode counted it when it began; now its length is known.
-            g.episode.samples += s.earlierSamples;
-            if (g.episode.breaks == 1)
-                g.episode.firstSamples = s.earlierSamples;
             g.running.on = false;
+            if (s.earlierSamples == 0 && !r.told) {
+                // It ended before the measurement began: none of its breaks.
+                if (r.number == g.next - 1)
+                    --g.next;
+                if (--g.episode.breaks <= 0) {
+                    g.episode = Pending{};
+                    g.open = false;
+                }
+            } else {
+                if (r.told)
+                    actions.push_back({s.earlierEnd, s.group, false,
+                        FormatText(GetTextById(kTxtEnds), {Number(r.number), Microphone(s.group), Seconds(s.earlierSamples)})});
+                else
+                    Add(g.pending, One(r.since, s.earlierSamples, r.held, r.number));
+                // The episode counted it when it began; now its length is known.
+                g.episode.samples += s.earlierSamples;
+                if (g.episode.breaks == 1)
+                    g.episode.firstSamples = s.earlierSamples;
+            }
         }
         if (s.breaks > 0) {
-            const Pending found{s.breaks, s.first, s.last, s.samples, s.untold, s.firstSilence, s.firstSamples, g.next};
+            Pending found;
+            found.breaks = s.breaks;
+            found.first = s.first;
+            found.last = s.last;
+            found.samples = s.samples;
+            found.untold = s.untold;
+            found.fullScale = s.fullScale;
+            found.firstHeld = s.firstHeld;
+            found.firstSamples = s.firstSamples;
+            found.firstNumber = g.next;
             g.next += s.breaks;
             Add(g.pending, found);
             Add(g.episode, found);
             g.open = true;
         }
         if (s.running) {
-            g.running = Running{true, s.runningSince, s.runningSilence, g.next++, false};
-            Add(g.episode, Pending{1, s.runningSince, s.runningSince, 0, 0, s.runningSilence, 0, g.running.number});
+            g.running = Running{true, s.runningSince, s.runningHeld, g.next++, false};
+            Add(g.episode, One(s.runningSince, 0, s.runningHeld, g.running.number));
+            g.open = true;
+        }
+        if (s.dropped > 0) {
+            g.dropped += s.dropped;
+            actions.push_back({s.droppedFrom, s.group, false,
+                FormatText(GetTextById(kTxtNotOneByOne), {Microphone(s.group), Number(s.dropped)})});
             g.open = true;
         }
         opened[size_t(s.group)] = opened[size_t(s.group)] || (g.open && !wasOpen);
@@ -184,13 +250,7 @@ void InputBreakLines::Notice(int group, bool anew)
     const Group& g = groups_[size_t(group)];
     if (!out_.notice || g.episode.breaks == 0)
         return;
-    QString text;
-    if (g.episode.breaks == 1 && g.running.on) {
-        text = FormatText(GetTextById(g.running.silence ? kTxtBeginsSilence : kTxtBeginsHeld),
-                          {Number(g.running.number), Microphone(group)});
-    } else {
-        text = Summary(group, g.episode);
-    }
+    const QString text = g.episode.breaks == 1 && g.running.on ? Begins(group, g.running) : Summary(group, g.episode);
     // As its lines show: at the time the episode began.
     out_.notice(TimeText(g.episode.first) + QStringLiteral(": ") + text, anew);
 }
@@ -212,8 +272,7 @@ void InputBreakLines::FlushBefore(TDateTime t)
             WriteChunk(group);
         if (g.running.on && !g.running.told && g.running.since < t) {
             g.running.told = true;
-            Write(g.running.since, FormatText(GetTextById(g.running.silence ? kTxtBeginsSilence : kTxtBeginsHeld),
-                                              {Number(g.running.number), Microphone(group)}));
+            Write(g.running.since, Begins(group, g.running));
         }
     }
 }
@@ -233,22 +292,44 @@ void InputBreakLines::Start(TDateTime start)
         g.episode = Pending{};
         g.open = false;
         g.next = 1;
+        g.dropped = 0;
         if (!g.running.on)
             continue;
         // What ran before the start counts from the start.
         g.running.since = std::max(g.running.since, start);
         g.running.number = g.next++;
         g.running.told = false;
-        Add(g.episode, Pending{1, g.running.since, g.running.since, 0, 0, g.running.silence, 0, g.running.number});
+        Add(g.episode, One(g.running.since, 0, g.running.held, g.running.number));
         g.open = true;
         g.noticeAt = start;
         Notice(group, true);
     }
 }
 
+void InputBreakLines::Close(TDateTime end)
+{
+    for (int group = 0; group < kBreakGroups; ++group) {
+        Group& g = groups_[size_t(group)];
+        if (!g.running.on)
+            continue;
+        const Running r = g.running;
+        g.running.on = false;
+        const qint64 samples = SamplesBetween(r.since, end);
+        if (r.told) {
+            Write(std::max(end, r.since),
+                  FormatText(GetTextById(kTxtLastedToEnd), {Number(r.number), Microphone(group), Seconds(samples)}));
+            continue;
+        }
+        Pending p = One(r.since, samples, r.held, r.number);
+        p.toEnd = true;
+        Add(g.pending, p);
+    }
+}
+
 void InputBreakLines::Finish(TDateTime end)
 {
-    // The ended breaks first, the oldest first; then each break that runs, up to the end.
+    Close(end);
+    // The oldest first.
     for (;;) {
         int oldest = -1;
         for (int group = 0; group < kBreakGroups; ++group) {
@@ -259,26 +340,6 @@ void InputBreakLines::Finish(TDateTime end)
         if (oldest < 0)
             break;
         WriteChunk(oldest);
-    }
-    for (;;) {
-        int oldest = -1;
-        for (int group = 0; group < kBreakGroups; ++group) {
-            const Running& r = groups_[size_t(group)].running;
-            if (r.on && (oldest < 0 || r.since < groups_[size_t(oldest)].running.since))
-                oldest = group;
-        }
-        if (oldest < 0)
-            break;
-        Group& g = groups_[size_t(oldest)];
-        const Running r = g.running;
-        g.running.on = false;
-        const QString length = Seconds(SamplesBetween(r.since, end));
-        if (r.told)
-            Write(std::max(end, r.since),
-                  FormatText(GetTextById(kTxtLastedToEnd), {Number(r.number), Microphone(oldest), length}));
-        else
-            Write(r.since, FormatText(GetTextById(r.silence ? kTxtSilenceAtEnd : kTxtHeldAtEnd),
-                                      {Number(r.number), Microphone(oldest), length}));
     }
     for (Group& g : groups_) {
         g.open = false;

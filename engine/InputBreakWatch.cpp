@@ -1,26 +1,25 @@
 #include "engine/InputBreakWatch.h"
 
+#include "engine/EngineTime.h"
 #include "engine/SampleRings.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-constexpr double kMsPerSample = 1000.0 / 48000.0;
-
-TDateTime Earlier(TDateTime t, qint64 samples)
-{
-    return t - samples * kMsPerSample / kMsPerDay;
-}
-
-void AddBreak(InputBreakSpan& s, TDateTime start, qint64 samples, bool silence)
+void AddBreak(InputBreakSpan& s, TDateTime start, qint64 samples, InputBreaks::Held held)
 {
     if (s.breaks == 0) {
         s.first = start;
-        s.firstSilence = silence;
+        s.firstHeld = held;
         s.firstSamples = samples;
     }
     s.last = start;
     ++s.breaks;
     s.samples += samples;
+    if (held == InputBreaks::Held::FullScale)
+        ++s.fullScale;
 }
 
 } // namespace
@@ -37,8 +36,9 @@ InputBreakWatch::TurnBreaks InputBreakWatch::Turn(InputBreaks& breaks, qint32 wr
 {
     newNotes = false;
     TurnBreaks turn;
+    // A break runs through the turn's samples: one told, or one that found no room.
     for (int i = 0; i < InputBreaks::kInputs; ++i)
-        turn.input[size_t(i)] = groups_[size_t(i)].running;
+        turn.input[size_t(i)] = groups_[size_t(i)].running || (droppedSeen_[size_t(i)] != 0 && breaks.Running(i));
     const qint32 available = SampleRings::Available(readPos_, writePos);
     InputBreaks::Event e;
     while (breaks.Peek(e)) {
@@ -52,13 +52,10 @@ InputBreakWatch::TurnBreaks InputBreakWatch::Turn(InputBreaks& breaks, qint32 wr
         const TDateTime at = timeOf(e.position);
         switch (e.kind) {
         case InputBreaks::Kind::Begins:
-            breakBegins(e.input, Earlier(at, InputBreaks::kSilentRun - 1), e.silence);
+            breakBegins(e.input, AddSamples(at, -(e.samples - 1)), e.held);
             break;
         case InputBreaks::Kind::Ends:
-            breakEnded(e.input, Earlier(at, e.samples), at, e.samples, e.silence);
-            break;
-        case InputBreaks::Kind::Found:
-            breakEnded(e.input, Earlier(at, e.samples), at, e.samples, e.silence);
+            breakEnded(e.input, AddSamples(at, -e.samples), e.samples, e.held);
             break;
         case InputBreaks::Kind::Lost:
             break;
@@ -70,47 +67,81 @@ InputBreakWatch::TurnBreaks InputBreakWatch::Turn(InputBreaks& breaks, qint32 wr
             newNotes = true;
         }
     }
-    checkQuiet(timeOf(writePos), newNotes);
+    const TDateTime now = timeOf(writePos);
+    for (int i = 0; i < InputBreaks::kInputs; ++i) {
+        const quint32 all = breaks.Dropped(i);
+        if (all == droppedSeen_[size_t(i)])
+            continue;
+        dropped(i, all - droppedSeen_[size_t(i)], timeOf(readPos_), now);
+        droppedSeen_[size_t(i)] = all;
+        turn.input[size_t(i)] = true;
+        newNotes = true;
+    }
+    checkQuiet(now, newNotes);
     readPos_ = writePos;
+    // What the last turn read is known now: the stretches the engine's clock found
+    // missing among its samples came after that turn's reading (Lost).
+    const TDateTime known = readUpTo_;
+    knownUpTo_.store(known, std::memory_order_release);
+    if (available > 0)
+        readUpTo_ = AddSamples(now, -InputBreaks::kLongestUndecided);
+    TDateTime wake = wakeAt_.load(std::memory_order_acquire);
+    if (wake > 0.0 && known >= wake && wakeAt_.compare_exchange_strong(wake, 0.0))
+        newNotes = true;
     return turn;
 }
 
-void InputBreakWatch::breakBegins(int input, TDateTime start, bool silence)
+void InputBreakWatch::breakBegins(int input, TDateTime start, Held held)
 {
     Group& g = groups_[size_t(input)];
     g.episode = true;
     g.running = true;
+    g.since = start;
+    g.held = held;
     count_[size_t(input)].fetch_add(1, std::memory_order_acq_rel);
     silent_[size_t(input)].store(true, std::memory_order_release);
     std::lock_guard<std::mutex> lock(spansLock_);
     InputBreakSpan& s = span(input);
     s.quiet = false;
     s.running = true;
-    s.runningSince = start;
-    s.runningSilence = silence;
+    s.runningSince = std::max(start, since_.load(std::memory_order_acquire));
+    s.runningHeld = held;
     runningTaken_[size_t(input)] = false;
 }
 
-void InputBreakWatch::breakEnded(int input, TDateTime start, TDateTime end, qint64 samples, bool silence)
+void InputBreakWatch::breakEnded(int input, TDateTime start, qint64 samples, Held held)
 {
     Group& g = groups_[size_t(input)];
     const bool began = g.running;
-    if (!began)
-        count_[size_t(input)].fetch_add(1, std::memory_order_acq_rel); // found whole at its end
+    if (began) {
+        // Its end follows from its beginning and its length: never before it.
+        start = g.since;
+        held = g.held;
+    } else {
+        count_[size_t(input)].fetch_add(1, std::memory_order_acq_rel); // begun before this watch read
+    }
+    const TDateTime end = AddSamples(start, samples);
     g.episode = true;
     g.running = false;
     g.lastEnd = end;
     silent_[size_t(input)].store(false, std::memory_order_release);
+    // Only what lies after the time the main window takes from.
+    const TDateTime from = since_.load(std::memory_order_acquire);
+    if (start < from) {
+        samples = end > from ? SamplesBetween(from, end) : 0;
+        start = std::min(from, end);
+    }
     std::lock_guard<std::mutex> lock(spansLock_);
     InputBreakSpan& s = span(input);
     s.quiet = false;
     if (began && runningTaken_[size_t(input)]) {
         s.earlierEnded = true;
         s.earlierSamples = samples;
-        s.earlierEnd = end;
+        s.earlierEnd = std::max(end, from);
     } else {
         s.running = false;
-        AddBreak(s, start, samples, silence);
+        if (samples > 0)
+            AddBreak(s, start, samples, held);
     }
     runningTaken_[size_t(input)] = false;
 }
@@ -120,16 +151,40 @@ void InputBreakWatch::Lost(TDateTime start, qint64 samples, bool twoInputs, bool
     Group& g = groups_[kLostBreaks];
     const bool alone = samples * 1000 >= kQuietMs * 48000;
     g.episode = !alone;
-    g.lastEnd = Earlier(start, -samples);
+    g.lastEnd = AddSamples(start, samples);
     count_[kLostBreaks].fetch_add(1, std::memory_order_acq_rel);
     newNotes = true;
+    const TDateTime from = since_.load(std::memory_order_acquire);
+    if (g.lastEnd < from || (samples <= 0 && start < from))
+        return;
+    if (start < from) {
+        samples = SamplesBetween(from, g.lastEnd);
+        start = from;
+    }
     std::lock_guard<std::mutex> lock(spansLock_);
     InputBreakSpan& s = span(kLostBreaks);
     s.quiet = alone;
     s.twoInputs = s.twoInputs || twoInputs;
-    AddBreak(s, start, samples, false);
+    AddBreak(s, start, samples, Held::Silence);
     if (samples <= 0)
         ++s.untold;
+}
+
+void InputBreakWatch::dropped(int input, quint32 count, TDateTime from, TDateTime to)
+{
+    Group& g = groups_[size_t(input)];
+    g.episode = true;
+    g.lastEnd = std::max(g.lastEnd, to);
+    count_[size_t(input)].fetch_add(count, std::memory_order_acq_rel);
+    const TDateTime since = since_.load(std::memory_order_acquire);
+    if (to < since)
+        return;
+    std::lock_guard<std::mutex> lock(spansLock_);
+    InputBreakSpan& s = span(input);
+    s.quiet = false;
+    if (s.dropped == 0)
+        s.droppedFrom = std::max(from, since);
+    s.dropped += qint32(count);
 }
 
 void InputBreakWatch::checkQuiet(TDateTime now, bool& newNotes)
@@ -158,12 +213,15 @@ bool InputBreakWatch::Silent(int input) const
 
 QList<InputBreakSpan> InputBreakWatch::TakeSpans()
 {
+    const TDateTime from = since_.load(std::memory_order_acquire);
     std::lock_guard<std::mutex> lock(spansLock_);
     QList<InputBreakSpan> taken;
     for (int group = 0; group < kBreakGroups; ++group) {
         InputBreakSpan& s = span(group);
         if (s.Empty())
             continue;
+        if (s.running)
+            s.runningSince = std::max(s.runningSince, from);
         taken.append(s);
         // A break that runs on is the main window's now: its end comes on its own.
         if (s.running)

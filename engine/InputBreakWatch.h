@@ -19,37 +19,44 @@ enum BreakGroup { kMicBreaks = 0, kRefBreaks = 1, kLostBreaks = 2, kBreakGroups 
 // summed up: however many there were, this is all that waits, so nothing is lost
 // while the main window is held.
 struct InputBreakSpan {
+    using Held = InputBreaks::Held;
     int group = kMicBreaks;
     bool twoInputs = false; // lost: both inputs were delivered
     // The breaks that began and ended in it (lost ones included): how many, the
     // start of the first and of the last, their lengths (lost: as told), how many lost
-    // ones the sound system gave no length for, and what the first one was.
+    // ones the sound system gave no length for, how many held full scale, and what
+    // the first one was.
     qint32 breaks = 0;
     TDateTime first = 0.0;
     TDateTime last = 0.0;
     qint64 samples = 0;
     qint32 untold = 0;
-    bool firstSilence = true; // digital silence; false: a held value, or lost
+    qint32 fullScale = 0;
+    Held firstHeld = Held::Silence; // lost ones: Silence, told by the group
     qint64 firstSamples = 0;
     // A break that ran when the main window last looked ended in it, this long, then.
     bool earlierEnded = false;
     qint64 earlierSamples = 0;
     TDateTime earlierEnd = 0.0;
-    // A break that began in it runs on: since when, and whether it is digital silence.
+    // A break that began in it runs on: since when, and what it holds.
     bool running = false;
     TDateTime runningSince = 0.0;
-    bool runningSilence = true;
+    Held runningHeld = Held::Silence;
+    // Breaks that came while the engine had no room to tell them one by one: how
+    // many, and from when on (they lie after it).
+    qint32 dropped = 0;
+    TDateTime droppedFrom = 0.0;
     // No break followed the last one for InputBreakWatch::kQuietMs: the run of breaks
     // that belong together (an episode) is over.
     bool quiet = false;
 
-    bool Empty() const { return breaks == 0 && !earlierEnded && !running && !quiet; }
+    bool Empty() const { return breaks == 0 && !earlierEnded && !running && dropped == 0 && !quiet; }
 };
 
 // The engine thread's reading of the input breaks (InputBreaks) turn by turn: which
 // input's samples of a turn hold a break, how many breaks each input had, whether a
 // break runs now, and the breaks summed up per group for the main window, which takes
-// them and writes the protocol's lines.
+// them and writes the protocol's lines. A break's times are those of its samples.
 class InputBreakWatch {
 public:
     // Breaks closer to each other than this belong together; this long without one
@@ -82,26 +89,46 @@ public:
     quint32 Count(int input) const;
     // A break of that input runs now.
     bool Silent(int input) const;
+    // Every break that began before this time is in the spans (or was taken): the
+    // samples are read up to it, a held value that began before it has been decided,
+    // and the stretches lost before it are told. 0 before the turns that read samples.
+    TDateTime KnownUpTo() const { return knownUpTo_.load(std::memory_order_acquire); }
 
-    // Main thread: what waits, one span per group that had something.
+    // Main thread.
+    // What waits, one span per group that had something.
     QList<InputBreakSpan> TakeSpans();
+    // From now on the spans hold only what lies after t: a break that ended before it
+    // is left out, one that began before it counts from t.
+    void Since(TDateTime t) { since_.store(t, std::memory_order_release); }
+    // Something waits until the breaks are known up to t: the next turn that knows
+    // them says that something waits for the main window.
+    void WakeWhenKnown(TDateTime t) { wakeAt_.store(t, std::memory_order_release); }
 
 private:
+    using Held = InputBreaks::Held;
     // The engine thread's own view of a group.
     struct Group {
         bool episode = false;    // breaks came and the quiet that ends them has not passed
         bool running = false;    // a break of this input runs
+        TDateTime since = 0.0;   // when the running one began
+        Held held = Held::Silence;
         TDateTime lastEnd = 0.0; // when the last break ended
     };
     InputBreakSpan& span(int group);
-    void breakBegins(int input, TDateTime start, bool silence);
-    void breakEnded(int input, TDateTime start, TDateTime end, qint64 samples, bool silence);
+    void breakBegins(int input, TDateTime start, Held held);
+    void breakEnded(int input, TDateTime start, qint64 samples, Held held);
+    void dropped(int input, quint32 count, TDateTime from, TDateTime to);
     void checkQuiet(TDateTime now, bool& newNotes);
 
     qint32 readPos_ = 0;
     std::array<Group, kBreakGroups> groups_{}; // engine thread
+    std::array<quint32, InputBreaks::kInputs> droppedSeen_{};
     std::array<std::atomic<quint32>, kBreakGroups> count_{};
     std::array<std::atomic<bool>, InputBreaks::kInputs> silent_{};
+    TDateTime readUpTo_ = 0.0; // engine thread: what the last turn read and judged
+    std::atomic<TDateTime> knownUpTo_{0.0};
+    std::atomic<TDateTime> since_{0.0};
+    std::atomic<TDateTime> wakeAt_{0.0};
 
     std::mutex spansLock_; // never held with another lock
     std::array<InputBreakSpan, kBreakGroups> spans_{};

@@ -28,19 +28,23 @@ void SampleRings::Write(const double* in1, const double* in2, qint32 count)
     }
     breaks_.Scan(ring1_.get(), in2 ? ring2_.get() : nullptr, kLength, from, count);
     writePos_.exchange(pos, std::memory_order_acq_rel);
+    streamSamples_.fetch_add(count, std::memory_order_release);
 }
 
 void SampleRings::PublishWritePosition(qint32 position, bool twoInputs)
 {
     const qint32 from = writePos_.load(std::memory_order_relaxed);
-    breaks_.Scan(ring1_.get(), twoInputs ? ring2_.get() : nullptr, kLength, from, Available(from, position));
+    const qint32 count = Available(from, position);
+    breaks_.Scan(ring1_.get(), twoInputs ? ring2_.get() : nullptr, kLength, from, count);
     writePos_.exchange(position, std::memory_order_acq_rel);
+    streamSamples_.fetch_add(count, std::memory_order_release);
 }
 
 void SampleRings::MarkStreamStart()
 {
     breaks_.StreamEnds();
     streamStart_.store(writePos_.load(std::memory_order_acquire), std::memory_order_relaxed);
+    streamSamples_.store(0, std::memory_order_release);
     streamCount_.fetch_add(1, std::memory_order_release);
 }
 

@@ -57,6 +57,8 @@ public:
     // How many streams were marked, and where the last one began.
     quint32 StreamCount() const { return streamCount_.load(std::memory_order_acquire); }
     qint32 StreamStart() const { return streamStart_.load(std::memory_order_relaxed); }
+    // The samples the current stream has delivered so far.
+    qint64 StreamSamples() const { return streamSamples_.load(std::memory_order_acquire); }
     // The count samples of ring 1 or 2 from position 'from' on in one piece: where
     // they lie in the ring, or, across its end, joined in 'joined'.
     const double* Samples(int ring, qint32 from, qint32 count, std::vector<double>& joined) const;
@@ -67,5 +69,6 @@ private:
     std::atomic<qint32> writePos_{0};
     std::atomic<qint32> streamStart_{0};
     std::atomic<quint32> streamCount_{0};
+    std::atomic<qint64> streamSamples_{0};
     InputBreaks breaks_;
 };

@@ -159,14 +159,14 @@ void TCalcer::NewOffset(qint32 timeOffsetMs)
     timeOffsetLatch_.exchange(timeOffsetMs);
 }
 
-void TCalcer::HoldClock(const ClockReading& start)
+void TCalcer::HoldClock(const ClockReading& start, const std::optional<ClockReading>& from)
 {
     // Held first: from here on no turn publishes the system clock's time.
     clockHeld_.store(true);
     {
         std::lock_guard<std::mutex> lock(holdLock_);
         holdStart_ = start;
-        published_ = start;
+        published_ = from.value_or(start);
     }
     holdPending_.store(true);
 }
@@ -284,6 +284,7 @@ void TCalcer::turn(TDateTime utcNow, qint64 sinceBootMs)
 {
     now_ = utcNow;
     sinceBoot_ = sinceBootMs;
+    turned_.store(true);
     stepsInTurn_ = 0;
     w_ = 1.0 / leqBuffer_;
     // The stream first, then the write position: a new stream never begins beyond
@@ -1009,6 +1010,10 @@ void TCalcer::SetupCalculation()
 {
     resetRequest_.store(false);
     generation_ = requestedGeneration_.load();
+    // Before the scale changes: records the window has not taken yet keep the levels
+    // of the set-up that made them.
+    if (valueLayer_)
+        valueLayer_->resetIt(generation_);
     // A stop asked for while no samples came was never answered; it must not end
     // the measurement this set-up starts, nor let its waiter pass at once.
     stopRec_.store(false);
@@ -1093,8 +1098,6 @@ void TCalcer::SetupCalculation()
     // values that hold it are published, or it reads the time of no block at all.
     if (leqSamples_ > 0 && gridOk)
         PostMainCommand(MainCmd::LeqBlockFinished, EngineEventArg(generation_, 0));
-    if (valueLayer_)
-        valueLayer_->resetIt();
 }
 
 bool TCalcer::LeqWindowFits(qint32 leqSteps)

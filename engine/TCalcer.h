@@ -20,6 +20,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class ICalcerHost;
@@ -88,6 +89,9 @@ public:
 
     // Called by the main window from its own thread. The set-up that follows
     // carries generation on its record and block events (EngineEventArg.h).
+    // Whether the thread has turned: its first turn comes on the next whole second
+    // after it started.
+    bool Turning() const { return turned_.load(); }
     void ResetCalculation(qint32 timeOffsetMs, quint32 generation = 0);
     // A new network-time offset for the grid and save times outside a measurement;
     // a measurement's clock (HoldClock) does not follow it.
@@ -102,7 +106,9 @@ public:
     // passed, and records, blocks, maxima and the times of input breaks never go
     // back. Set-ups while it is held go on with it. Released, the engine follows the
     // corrected system clock again (its offset included).
-    void HoldClock(const ClockReading& start);
+    // Until its first turn the engine's time is from (an engine that replaces another
+    // in a measurement goes on where that one stood), or start.
+    void HoldClock(const ClockReading& start, const std::optional<ClockReading>& from = std::nullopt);
     void ReleaseClock();
     bool ClockHeld() const { return clockHeld_.load(); }
     // The engine's time at its last turn (any thread): while held the measured time,
@@ -260,6 +266,7 @@ private:
     // Set-up and sample path.
     bool IsLeqFull_ = false;
     std::atomic<bool> resetRequest_{true};
+    std::atomic<bool> turned_{false};
     std::atomic<quint32> requestedGeneration_{0};
     quint32 generation_ = 0; // of the set-up in use
     // A set-up writes here; its end publishes the whole of it at once, so no reader

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 using Guard = std::lock_guard<std::mutex>;
 
@@ -14,7 +15,6 @@ TWertCreate::TWertCreate(EngineValues& values)
     : values_(values)
     , utcToLocal_(&UtcToLocal)
 {
-    resetIt();
 }
 
 double TWertCreate::EnergyDb(double e) const
@@ -30,12 +30,48 @@ double TWertCreate::PeakDb(double sum) const
     return 20.0 * std::log10(std::sqrt(sum / n)) + values_.fullScale[2];
 }
 
-void TWertCreate::resetIt()
+void TWertCreate::resetIt(quint32 generation)
 {
     Guard lock(EngineLock);
+    // Read as their own set-up had them: the next one may change the scale.
+    for (const TSaveIT6& r : kept_)
+        if (r.id > takenUpTo_)
+            earlier_.push_back({generation_, InDb(r)});
     kept_.clear();
     takenUpTo_ = 0;
-    dropped_ = 0;
+    generation_ = generation;
+    while (earlier_.size() > size_t(kMaxKept)) {
+        GiveUp(earlier_.front().record);
+        earlier_.pop_front();
+    }
+}
+
+quint32 TWertCreate::Generation() const
+{
+    Guard lock(EngineLock);
+    return generation_;
+}
+
+std::vector<TWertCreate::Earlier> TWertCreate::TakeEarlier()
+{
+    Guard lock(EngineLock);
+    std::vector<Earlier> taken(earlier_.begin(), earlier_.end());
+    earlier_.clear();
+    return taken;
+}
+
+void TWertCreate::GiveUp(const TSaveIT6& record)
+{
+    ++dropped_;
+    if (losses_.count++ == 0)
+        losses_.first = record.TimeStamp;
+    losses_.last = record.TimeStamp;
+}
+
+TWertCreate::Losses TWertCreate::TakeLosses()
+{
+    Guard lock(EngineLock);
+    return std::exchange(losses_, Losses());
 }
 
 void TWertCreate::AddValue(const TSaveIT6& record)
@@ -62,8 +98,8 @@ void TWertCreate::Trim()
     while (kept_.size() > size_t(kRingSize) && kept_.front().id <= takenUpTo_)
         kept_.pop_front();
     while (kept_.size() > size_t(kMaxKept)) {
+        GiveUp(kept_.front());
         kept_.pop_front();
-        ++dropped_;
     }
 }
 
@@ -82,14 +118,19 @@ TSaveIT6 TWertCreate::GetSaveData(qint32 id) const
                 found = &kept_[size_t(index)];
         }
     }
-    TSaveIT6 r;
     if (!found) {
+        TSaveIT6 r;
         r.id = -1;
         r.LeqK = -1.0;
         r.leq = -1.0;
         return r;
     }
-    const TSaveIT6& s = *found;
+    return InDb(*found);
+}
+
+TSaveIT6 TWertCreate::InDb(const TSaveIT6& s) const
+{
+    TSaveIT6 r;
     r.id = s.id;
     r.valDif = s.valDif;
     r.TimeStamp = s.TimeStamp;

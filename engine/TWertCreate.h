@@ -9,6 +9,7 @@
 
 #include <array>
 #include <deque>
+#include <vector>
 
 struct EngineValues;
 
@@ -16,7 +17,8 @@ struct EngineValues;
 // converts the energies, square sums and amplitudes of EngineValues into dB under
 // EngineLock, and keeps the stored-value records the engine announced (event 47 with
 // the record's id) until the main window has taken them over, however long that
-// takes, and the last 20 besides for the readers of the newest ones.
+// takes and across a new set-up of the engine, and the last 20 besides for the
+// readers of the newest ones.
 //
 // Levels: an energy E reads dbFactor * log10(E); a peak square sum S reads
 // 20 * log10(sqrt(S / N)) + K2. What cannot be converted (E or S not above 0, N not
@@ -32,7 +34,7 @@ public:
     explicit TWertCreate(EngineValues& values);
 
     // IValueLayer (engine thread).
-    void resetIt() override;
+    void resetIt(quint32 generation) override;
     void AddValue(const TSaveIT6& record) override;
 
     // The ring record with that id (id < 0: the newest) with Peak, LeqK and leq in
@@ -42,8 +44,26 @@ public:
     // The main window has taken over every record up to that id: they need be kept
     // only among the last 20.
     void Taken(qint32 id);
-    // Records of this set-up given up untaken because kMaxKept were waiting.
+    // The generation of the set-up whose records GetSaveData gives.
+    quint32 Generation() const;
+    // A record of an earlier set-up the main window had not taken, as GetSaveData
+    // gave it then, with the generation of its set-up.
+    struct Earlier {
+        quint32 generation = 0;
+        TSaveIT6 record;
+    };
+    // The records of earlier set-ups not yet taken, oldest first; they are taken.
+    std::vector<Earlier> TakeEarlier();
+    // Records given up untaken because kMaxKept were waiting, in all.
     qint64 Dropped() const;
+    // The records given up since the last call: how many, and the times of the first
+    // and the last of them.
+    struct Losses {
+        qint64 count = 0;
+        TDateTime first = 0.0;
+        TDateTime last = 0.0;
+    };
+    Losses TakeLosses();
 
     // RMS amplitudes (full scale 1.0), not dB.
     void GetRMS(double& rmsS, double& rmsF) const;  // Leq stream of input 1: slow, fast
@@ -94,6 +114,9 @@ public:
 private:
     double EnergyDb(double e) const;
     double PeakDb(double sum) const;
+    // A kept record as readers get it: the levels in dB, clipCount 0.
+    TSaveIT6 InDb(const TSaveIT6& s) const;
+    void GiveUp(const TSaveIT6& record);
 
     EngineValues& values_;
     UtcToLocalFn utcToLocal_;
@@ -104,5 +127,8 @@ private:
     // other), and up to which id the main window has taken them.
     std::deque<TSaveIT6> kept_;
     qint32 takenUpTo_ = 0;
+    quint32 generation_ = 0;
+    std::deque<Earlier> earlier_;
     qint64 dropped_ = 0;
+    Losses losses_;
 };

@@ -7,8 +7,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <cstdlib>
 #include <limits>
@@ -164,12 +162,6 @@ bool WebTimeSync::start(bool& syncOn)
     return apply(result, error, syncOn);
 }
 
-namespace {
-// How a settle's wait ended: the query was applied, or its guard ran out.
-constexpr int kSettled = 1;
-constexpr int kSettleGuardEnded = 2;
-} // namespace
-
 void WebTimeSync::startAsync(bool syncOn, Done done)
 {
     if (!syncOn) {
@@ -228,27 +220,27 @@ void WebTimeSync::launch(std::vector<Done> dones)
                 launch(std::move(againDones_));
                 againDones_.clear();
             }
-            if (settling_ && !running_.load())
-                settling_->exit(kSettled);
+            if (!running_.load())
+                tellSettled();
         }, Qt::QueuedConnection);
     });
 }
 
-bool WebTimeSync::settle(int guardMs)
+bool WebTimeSync::whenSettled(QObject* context, std::function<void()> settled)
 {
-    if (!running_.load() || settling_)
-        return true;
+    if (!running_.load())
+        return false;
     qInfo().noquote() << "network time: the start waits for the time server's answer";
-    QEventLoop wait;
-    settling_ = &wait;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &wait, [&wait] { wait.exit(kSettleGuardEnded); });
-    guard.start(guardMs);
-    const int how = wait.exec(QEventLoop::ExcludeUserInputEvents);
-    settling_ = nullptr;
-    if (how == kSettleGuardEnded)
-        qWarning().noquote() << "network time: no answer within" << guardMs << "ms; the clock correction stays"
-                             << GetTimeOffset() << "ms";
-    return how == kSettled || how == kSettleGuardEnded;
+    settledWaiters_.push_back({context, std::move(settled)});
+    return true;
+}
+
+void WebTimeSync::tellSettled()
+{
+    std::vector<SettledWaiter> waiters = std::move(settledWaiters_);
+    settledWaiters_.clear();
+    for (SettledWaiter& w : waiters) {
+        if (w.context)
+            QMetaObject::invokeMethod(w.context, std::move(w.settled), Qt::QueuedConnection);
+    }
 }

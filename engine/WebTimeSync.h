@@ -4,14 +4,13 @@
 #include "platform/net/SntpClient.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
-
-class QEventLoop;
 
 // The network-time option: one synchronisation asks the time server and keeps its
 // answer as the server's time at a moment of the clock since boot, which no setting
@@ -90,12 +89,12 @@ public:
     void startAsync(bool syncOn, Done done);
     bool queryRunning() const { return running_.load(); }
 
-    // Before a measurement takes its start time: waits until the query under way
-    // (and one asked for after it) has been answered and applied, or has timed out,
-    // at most guardMs. The asking thread's events are handled meanwhile, a person's
-    // input excepted, so the window keeps painting. Returns at once when no query
-    // runs. False when the wait was cut short from outside (the program ends).
-    bool settle(int guardMs = kSettleGuardMs);
+    // Before a measurement takes its start time: whether a query is under way whose
+    // answer the start waits for. When one is, settled runs from context's event
+    // loop once that query (and one asked for after it) has been applied or has
+    // failed, never inside this call and not at all when context is gone by then;
+    // the caller bounds the wait (kSettleGuardMs). False at once when none runs.
+    bool whenSettled(QObject* context, std::function<void()> settled);
 
     // The correction of a difference (0 under 125 ms); none that the correction
     // cannot hold.
@@ -123,6 +122,8 @@ private:
     // Applies one query's outcome; returns whether an offset was applied.
     bool apply(const std::optional<SntpClient::Result>& result, SntpClient::Error error, bool& syncOn);
     void joinWorker();
+    // The waiters of whenSettled, told from their event loops.
+    void tellSettled();
 
     QString server_;
     Query query_;
@@ -143,5 +144,10 @@ private:
     int switchedOff_ = 0;       // counts the switches off: a query begun before one is void
     bool again_ = false;        // another server asked for while a query ran
     std::vector<Done> againDones_;
-    QEventLoop* settling_ = nullptr; // the wait of settle(), while it runs
+    // Told once the running query and one asked for after it have ended.
+    struct SettledWaiter {
+        QPointer<QObject> context;
+        std::function<void()> settled;
+    };
+    std::vector<SettledWaiter> settledWaiters_;
 };

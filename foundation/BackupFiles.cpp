@@ -1,9 +1,9 @@
 #include "foundation/BackupFiles.h"
 
-#include "foundation/SettingNames.h"
-#include "platform/registry/RegistryStore.h"
+#include "foundation/TDatenBackupSet.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -38,6 +38,11 @@ QString BackupMessageName(int n)
 QString BackupOwnerName()
 {
     return QStringLiteral("SmsOwner.obb");
+}
+
+QString BackupOfferName()
+{
+    return QStringLiteral("NotRestored.obb");
 }
 
 QStringList BackupSetNames()
@@ -102,16 +107,62 @@ bool HasBackupHeader(const QString& folder, const QString& prefix)
         || !FindFileNoCase(folder, prefix + BackupHeaderName(2)).isEmpty();
 }
 
-bool HasPendingBackup(const QString& folder, const RegistryStore* store)
+QStringList BackupSetFiles(const QString& folder, const QString& prefix)
 {
-    // A measurement's set starts with its header images: a kill before its first
-    // stored value leaves them and the event messages logged so far, which are as
-    // much the measurement's record as its values.
-    if (!HasBackupHeader(folder))
-        return false;
-    if (store) {
-        if (const auto messung = store->readInteger(QString::fromLatin1(SettingName::Messung)))
-            return *messung > 0;
-    }
-    return true;
+    QStringList found;
+    for (const QString& name : BackupSetNames())
+        found << FindAllNoCase(folder, prefix + name);
+    return found;
+}
+
+namespace {
+
+QByteArray IdAt(const QString& path, qint64 offset, qint64 minSize, qint64 exactSize)
+{
+    if (path.isEmpty())
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = f.size();
+    if (size < minSize || (exactSize >= 0 && size != exactSize) || !f.seek(offset))
+        return {};
+    const QByteArray id = f.read(TDatenBackupSet::kMeasurementIdSize);
+    if (id.size() != TDatenBackupSet::kMeasurementIdSize || id.count('\0') == id.size())
+        return {};
+    return id;
+}
+
+} // namespace
+
+QByteArray OwnerFileId(const QString& path)
+{
+    return IdAt(path, 0, TDatenBackupSet::kMeasurementIdSize, TDatenBackupSet::kMeasurementIdSize);
+}
+
+QByteArray HeaderImageId(const QString& path)
+{
+    return IdAt(path, TDatenBackupSet::kMeasurementIdOffset,
+        TDatenBackupSet::kMeasurementIdOffset + TDatenBackupSet::kMeasurementIdSize, -1);
+}
+
+QByteArray BackupSetId(const QString& folder, const QString& prefix)
+{
+    QByteArray id;
+    const auto agree = [&id](const QByteArray& named) {
+        if (named.isEmpty())
+            return true;
+        if (id.isEmpty())
+            id = named;
+        return named == id;
+    };
+    // A file of another measurement or a damaged one: the set cannot be told by its id.
+    for (const QString& file : FindAllNoCase(folder, prefix + BackupOwnerName()))
+        if (!agree(OwnerFileId(file)))
+            return {};
+    for (int n : {1, 2})
+        for (const QString& file : FindAllNoCase(folder, prefix + BackupHeaderName(n)))
+            if (!agree(HeaderImageId(file)))
+                return {};
+    return id;
 }

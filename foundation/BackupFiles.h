@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class RegistryStore;
 
 // File names of the crash-recovery backup set. Every kind but the text file exists
 // twice (n = 1 or 2) so that one copy stays whole while the other is written.
@@ -16,6 +15,9 @@ QString BackupMessageName(int n); // "SmsBackup<n>.obb": event messages
 // "SmsOwner.obb": the measurement the message files belong to, its id as the header
 // images carry it (older builds wrote neither).
 QString BackupOwnerName();
+// "NotRestored.obb": an empty file in an archive folder whose set waits to be
+// restored; the archive is offered until a restore from it takes the file away.
+QString BackupOfferName();
 // All ten, in the order an archive moves them (the message files and their owner,
 // which older builds did not write, last).
 QStringList BackupSetNames();
@@ -39,8 +41,15 @@ QString FindFileNoCase(const QString& folder, const QString& name);
 // Every spelling of name present in folder (a case-sensitive file system can hold several).
 QStringList FindAllNoCase(const QString& folder, const QString& name);
 
-// An unfinished measurement left its backup set in folder: a header image exists
-// (with or without values and event messages) and the stored "Messung" marker, when
-// present, is above 0 (a finished measurement's set, or one restored from where it
-// lies, has it at 0).
-bool HasPendingBackup(const QString& folder, const RegistryStore* store);
+// The files of the set with that prefix ("" the set itself) that lie in folder, every
+// spelling of each.
+QStringList BackupSetFiles(const QString& folder, const QString& prefix = QString());
+
+// The id of the measurement a file of a set names: the owner file's whole content, a
+// header image's id slots. Empty when the file is missing, is not of its size, or
+// carries none (zeros, as older builds wrote).
+QByteArray OwnerFileId(const QString& path);
+QByteArray HeaderImageId(const QString& path);
+// The measurement the set with that prefix in folder belongs to, by its owner file
+// and header images: empty when none of them names one, or when they disagree.
+QByteArray BackupSetId(const QString& folder, const QString& prefix = QString());

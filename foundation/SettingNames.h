@@ -173,6 +173,9 @@ inline constexpr char IOStart[] = "IOStart";
 inline constexpr char Laeuft[] = "Laeuft";
 inline constexpr char Start[] = "Start";
 inline constexpr char Messung[] = "Messung";
+// The id of the last measurement whose backup set was dealt with (its protocol
+// finished, or restored from the set where it lies): that set may give way to the next.
+inline constexpr char BackupDone[] = "BackupDone";
 
 } // namespace SettingName
 
@@ -181,5 +184,5 @@ inline QStringList CrashMarkerNames()
 {
     namespace N = SettingName;
     return {QString::fromLatin1(N::IamRunning), QString::fromLatin1(N::IOStart), QString::fromLatin1(N::Laeuft),
-        QString::fromLatin1(N::Start), QString::fromLatin1(N::Messung)};
+        QString::fromLatin1(N::Start), QString::fromLatin1(N::Messung), QString::fromLatin1(N::BackupDone)};
 }

@@ -94,46 +94,56 @@ bool TDatenBackupSet::StartMessung(const QString& BackUpPfad)
     {
         TDatenShared::WriteLock lock(d_.DataSync);
         d_.saveDaten = false;
-        BUP = BackUpPfad;
-        blockSaveID = 1;
-        werteSaveID = 1;
-        datenSaveId = 1;
-        lastSavedBlock = -1;
-        firstWertToSave[1] = 0;
-        firstWertToSave[2] = 0;
-        smsSaveID = 1;
-        for (int n : {1, 2}) {
-            smsInFile[n] = 0;
-            smsBytes[n] = 0;
-        }
     }
+    return BeginSet(BackUpPfad);
+}
 
+bool TDatenBackupSet::BeginSet(const QString& folder)
+{
+    BUP.clear();
+    blockSaveID = 1;
+    werteSaveID = 1;
+    datenSaveId = 1;
+    lastSavedBlock = -1;
+    firstWertToSave[1] = 0;
+    firstWertToSave[2] = 0;
+    smsSaveID = 1;
+    for (int n : {1, 2}) {
+        smsInFile[n] = 0;
+        smsBytes[n] = 0;
+    }
     backupError_.clear();
     failing_.clear();
-    if (std::exchange(keepEarlier_, false)) {
-        BUP.clear();
-        backupError_ = BackUpPfad + QStringLiteral(": the backups of an interrupted measurement lie there and are kept");
+    startMissing_.clear();
+    headerWritten_ = false;
+    measurementId_.clear();
+
+    if (folder.isEmpty()) {
+        backupError_ = QStringLiteral("no folder for the crash-recovery backup");
         return false;
     }
-    bool ok = QFileInfo(BackUpPfad).isDir();
-    if (!ok)
-        backupError_ = BackUpPfad + QStringLiteral(": not a folder");
-    // Records of an earlier set must not be taken for this measurement's.
-    for (const QString& name : {BackupValueName(1), BackupValueName(2), BackupBlockName(1), BackupBlockName(2),
-             BackupMessageName(1), BackupMessageName(2)}) {
-        for (const QString& p : FindAllNoCase(BackUpPfad, name))
-            ok = QFile::remove(p) && ok;
+    if (!QFileInfo(folder).isDir()) {
+        backupError_ = folder + QStringLiteral(": not a folder");
+        return false;
     }
-    // A reader matches names without regard to case and could pick up another spelling.
-    for (const QString& name : {BackupHeaderName(1), BackupHeaderName(2), BackupTextName(), BackupOwnerName()}) {
-        for (const QString& p : FindAllNoCase(BackUpPfad, name)) {
-            if (QFileInfo(p).fileName() != name)
-                ok = QFile::remove(p) && ok;
+    // Files of a set lying there are another measurement's: this one neither replaces
+    // nor removes them.
+    for (const QString& name : BackupSetNames()) {
+        if (!FindFileNoCase(folder, name).isEmpty()) {
+            backupError_ = QDir(folder).filePath(name) + QStringLiteral(": the backups of another measurement lie there");
+            return false;
         }
     }
-
+    BUP = folder;
     // A new id for this measurement: its event messages are known by it.
     measurementId_ = QUuid::createUuid().toRfc4122();
+    startMissing_ = QStringList{BackupHeaderName(1), BackupHeaderName(2), BackupTextName(), BackupOwnerName()};
+    bool written = false;
+    return writeStartFiles(written);
+}
+
+bool TDatenBackupSet::writeStartFiles(bool& written)
+{
     QByteArray image;
     QByteArray texts;
     {
@@ -142,15 +152,23 @@ bool TDatenBackupSet::StartMessung(const QString& BackUpPfad)
         LeWriter out(texts);
         TDatenFile::WriteHeaderStrings(out, d_.DatenLatch);
     }
-    const QDir dir(BackUpPfad);
-    for (const auto& [name, data] : {std::pair{BackupHeaderName(1), image}, std::pair{BackupHeaderName(2), image},
-             std::pair{BackupTextName(), texts}, std::pair{BackupOwnerName(), measurementId_}}) {
-        // Replaced whole: a kill meanwhile leaves the earlier file or this one, never an empty one.
+    const QDir dir(BUP);
+    bool ok = true;
+    for (const QString& name : QStringList(startMissing_)) {
+        const QByteArray& data = name == BackupTextName() ? texts : name == BackupOwnerName() ? measurementId_ : image;
+        // Made whole at once: a kill meanwhile leaves no file or this one, never an empty one.
+        const QString path = dir.filePath(name);
         QString why;
-        if (!ReplaceFile(dir.filePath(name), data, &why)) {
+        if (!ReplaceFile(path, data, &why)) {
+            backupFailed(path, path + QStringLiteral(": ") + why);
             ok = false;
-            if (backupError_.isEmpty())
-                backupError_ = dir.filePath(name) + QStringLiteral(": ") + why;
+            continue;
+        }
+        failing_.remove(path);
+        startMissing_.removeAll(name);
+        if (name == BackupHeaderName(1) || name == BackupHeaderName(2)) {
+            headerWritten_ = true;
+            written = true;
         }
     }
     return ok;
@@ -313,8 +331,15 @@ bool TDatenBackupSet::SecSave(bool saveBlock)
     bool failed = false;
     backupError_.clear();
     try {
+        // A start that found no room: its files first, as soon as there is room.
+        if (!startMissing_.isEmpty())
+            failed = !writeStartFiles(written);
+        // Records without a header image could not be restored; they stay in the
+        // measurement and go to the disk with the first step after it.
+        if (!headerWritten_)
+            return false;
         if (saveBlock) {
-            failed = !saveValueBackup(written);
+            failed = !saveValueBackup(written) || failed;
             failed = !saveBlockBackup() || failed;
         }
         failed = !saveMessageBackup(written) || failed;

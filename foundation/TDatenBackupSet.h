@@ -6,16 +6,19 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class TDaten;
 struct TDatenShared;
 
 // The crash-recovery backup set of a running measurement: a pair of value files,
 // a pair of block files, a pair of message files with their owner file, a pair of
-// header images and the text file in the backup folder, brought up to date step by step. No file of the
-// set is ever left empty by a kill: each is made whole at once and then appended to
-// in place. Its bookkeeping is used on the main thread only; the protocol's data it
-// reads under DataSync (see TDatenShared).
+// header images and the text file in the backup folder, brought up to date step by
+// step. No file of the set is ever left empty by a kill: each is made whole at once
+// and then appended to in place. A file the folder did not take is written by the
+// next step that finds room, and no record lies on the disk before a header image
+// that a restore needs to take it. Its bookkeeping is used on the main thread only;
+// the protocol's data it reads under DataSync (see TDatenShared).
 class TDatenBackupSet {
 public:
     // Size of a header image in the backup set: the header record and 29 empty
@@ -33,15 +36,20 @@ public:
     TDatenBackupSet(const TDatenBackupSet&) = delete;
     TDatenBackupSet& operator=(const TDatenBackupSet&) = delete;
 
-    // Empties the lists and starts a new backup set in folder BackUpPfad: removes the
-    // value, block and message files of an earlier set and writes both header images
-    // and the text file. False when the folder cannot be written (the set is then
-    // incomplete).
+    // Empties the lists and starts a new backup set in folder BackUpPfad (BeginSet).
     bool StartMessung(const QString& BackUpPfad);
-    // The next StartMessung leaves the files in its folder as they are and starts no
-    // set there (it fails): they are an interrupted measurement's that could not be
-    // moved aside.
-    void KeepEarlierSet() { keepEarlier_ = true; }
+    // Starts this measurement's backup set in folder, which must hold no file of a
+    // set: a set lying there is another measurement's, and nothing here replaces or
+    // removes it (the start then fails). Writes both header images, the text file and
+    // the owner file; what the folder does not take now is written by the next steps,
+    // and every record the measurement holds goes in with them. False, with the
+    // reason in BackupError(), when the set is not whole yet or has no folder.
+    bool BeginSet(const QString& folder);
+    // The set has a folder to go to (it may not be whole yet).
+    bool HasSet() const { return !BUP.isEmpty(); }
+    // The id of this measurement's set, as its header images and owner file carry it;
+    // empty before a set was begun.
+    const QByteArray& MeasurementId() const { return measurementId_; }
     // One backup step: with saveBlock the values and blocks not yet in the next file of
     // each pair; in any case the event messages not yet in the next message file and
     // the next header image when the header changed. True when a value file, a
@@ -51,9 +59,10 @@ public:
     // empty when it did not fail. Every backup file written is on the disk (synced)
     // before the step counts as done.
     QString BackupError() const { return backupError_; }
-    // A file of the set failed and has not been written whole since: the set lags
-    // behind the measurement until every such file has taken a step again.
-    bool BackupBroken() const { return !failing_.isEmpty(); }
+    // A file of the set failed or was never written, and has not been written whole
+    // since: the set lags behind the measurement until every such file has taken a
+    // step again.
+    bool BackupBroken() const { return !failing_.isEmpty() || !startMissing_.isEmpty(); }
     // Saves the protocol under its save name with pw; with lockFile the saved file is
     // made read-only. False when the protocol could not be saved (nothing is locked);
     // error, when given, receives the reason.
@@ -61,6 +70,9 @@ public:
 
 private:
     QByteArray backupHeaderImageUnlocked() const;
+    // Writes the files a start writes that are not on the disk yet; false when one
+    // of them still is not.
+    bool writeStartFiles(bool& written);
     bool saveValueBackup(bool& written);
     bool saveBlockBackup();
     bool saveMessageBackup(bool& written);
@@ -75,7 +87,11 @@ private:
     QString backupError_;
     // The files whose last write failed.
     QSet<QString> failing_;
-    bool keepEarlier_ = false;
+    // The files of the start (header images, texts, owner) not yet written, by name.
+    QStringList startMissing_;
+    // A header image of this set is on the disk: only from then on may its values,
+    // blocks and event messages be, for a restore needs the header to take them.
+    bool headerWritten_ = false;
     qint32 blockSaveID = 1;
     qint32 werteSaveID = 1;
     qint32 datenSaveId = 1;

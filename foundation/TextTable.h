@@ -4,10 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// The bilingual text table: ids 0..1799, language 1 German, 2 English.
+// The bilingual text table: ids 0..1899, language 1 German, 2 English.
 constexpr int kLangGerman = 1;
 constexpr int kLangEnglish = 2;
-constexpr int kMaxTextId = 1799;
+constexpr int kMaxTextId = 1899;
 // What an error without a description of its own is called.
 constexpr int kTextUnknownError = 1410;
 

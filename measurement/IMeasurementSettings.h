@@ -15,7 +15,6 @@ struct MeasurementSettings {
     int precision = 0;
     int pwLength = 0;         // length of the protocol password
     bool makeReadOnly = false; // a finished protocol is made read-only
-    QString basePath;         // the program's data folder, where the backup sets lie
     QString defaultDataFile;
     bool logoOnStop = false;  // after a stop the logo is shown instead of the idle status
     // The input the calibration was made with, which the readiness compares with the

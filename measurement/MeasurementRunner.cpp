@@ -35,7 +35,8 @@ constexpr int kRunnerGotIt = 1126;
 constexpr int kRunnerDeadInput = 1670;
 constexpr int kRunnerLevelTooLow = 1168;
 constexpr int kRunnerStartHeader = 225;
-constexpr int kRunnerAutoStartSilent = 1699;
+constexpr int kRunnerAutoStartLow = 1699; // "Automatic start: %s at the audio input: %s"
+constexpr int kRunnerFound = 1708;       // "Found at the input: %s"
 // How often and how long the level after an automatic start is looked at: an input
 // that delivers nothing for as long is the lost-device watch's.
 constexpr int kAutoStartLookMs = 250;
@@ -46,7 +47,7 @@ constexpr int kAutoStartLooks = 40;
 MeasurementRunner::MeasurementRunner(Program program, EngineServices& engine, CalibrationServices& calibration,
                                      ProtocolServices& protocol, std::atomic<bool>& running)
     : program_(program), services_(engine), engine_(engine.engine()), device_(engine.audioDevice()),
-      calibration_(calibration), protocol_(protocol), running_(running)
+      calibration_(calibration), protocol_(protocol), session_(running)
 {
     autoStartLevel_.setInterval(kAutoStartLookMs);
     QObject::connect(&autoStartLevel_, &QTimer::timeout, &autoStartLevel_, [this] { LookAtAutoStartLevel(); });
@@ -59,8 +60,8 @@ MeasurementController& MeasurementRunner::measurement()
     if (!measurement_)
         measurement_ = std::make_unique<MeasurementController>(
             services_, calibration_, protocol_,
-            MeasurementController::Program{program_.program, program_.dialogs, program_.settings}, mode_, shown_, *this,
-            running_);
+            MeasurementController::Program{program_.program, program_.dialogs, program_.settings}, session_, shown_,
+            *this);
     return *measurement_;
 }
 
@@ -78,6 +79,9 @@ bool MeasurementRunner::IsLevelHighEnough()
 
 bool MeasurementRunner::StartDinMessung()
 {
+    // Nothing is asked, made current or finished for a start that would be refused.
+    if (!session_.StartAllowed())
+        return session_.Running();
     if (!IsLevelHighEnough())
         return false;
     if (TOBPresetHandler* presets = protocol_.presets()) {
@@ -85,7 +89,7 @@ bool MeasurementRunner::StartDinMessung()
         engine_.SetRegulation(protocol_.CurrentRegulation());
     }
     MessungStarten(false);
-    return running_;
+    return session_.Running();
 }
 
 void MeasurementRunner::ResetStatusMessung()
@@ -95,7 +99,7 @@ void MeasurementRunner::ResetStatusMessung()
 
 void MeasurementRunner::SetStatusMessung(int status)
 {
-    mode_.statusMessung = status;
+    session_.SetStatusMessung(status);
     program_.host.ModeChanged();
 }
 
@@ -103,7 +107,7 @@ void MeasurementRunner::SetSpotSearch(bool on)
 {
     if (on)
         SetStatusMessung(1);
-    else if (running_)
+    else if (session_.Running())
         SetStatusMessung(2);
     else
         ResetStatusMessung();
@@ -111,15 +115,34 @@ void MeasurementRunner::SetSpotSearch(bool on)
 
 void MeasurementRunner::MessungStarten(bool autoStart)
 {
-    if (running_)
+    Start(autoStart, QString());
+}
+
+void MeasurementRunner::StartAutomatically(const QString& note)
+{
+    Start(true, note);
+}
+
+void MeasurementRunner::Start(bool autoStart, const QString& note)
+{
+    if (!session_.StartAllowed())
         return;
     // A protocol still waiting for its end dialog is finished first, so a new
     // measurement never leaves the last one unfinished (it was saved at its stop).
-    if (finishPending_)
+    if (session_.FinishPending())
         FinishMeasurement(1, QString());
-    measurement().MessungStarten(autoStart);
-    if (autoStart && running_)
-        WatchAutoStartLevel();
+    if (!autoStart) {
+        measurement().MessungStarten(false);
+        return;
+    }
+    // Its level is looked at once it measures, which may follow a wait for the clock.
+    const auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = QObject::connect(&shown_, &MeasurementSignals::startEnded, &shown_, [this, watch] {
+        QObject::disconnect(*watch);
+        if (session_.Running())
+            WatchAutoStartLevel();
+    });
+    measurement().MessungStarten(true, note);
 }
 
 void MeasurementRunner::WatchAutoStartLevel()
@@ -134,7 +157,7 @@ void MeasurementRunner::LookAtAutoStartLevel()
 {
     const TVuThread* vu = engine_.VuThread();
     const SampleRings* rings = services_.sampleRings();
-    if (!running_ || !vu || !rings || ++autoStartLooks_ > kAutoStartLooks) {
+    if (!session_.Running() || !vu || !rings || ++autoStartLooks_ > kAutoStartLooks) {
         autoStartLevel_.stop();
         return;
     }
@@ -144,9 +167,14 @@ void MeasurementRunner::LookAtAutoStartLevel()
     autoStartLevel_.stop();
     if (measurement().InputAudible())
         return;
+    // What was found, as a level where there is one: a quiet hall below the input's
+    // range is not an input without a signal.
     const QString input = measurement().StoredInputName();
-    engine_.events().SpecialEvent(FormatText(GetTextById(kRunnerAutoStartSilent), {input}), true, false);
-    program_.dialogs.Notify(GetTextById(kRunnerLevelTooLow) + QStringLiteral("\r\n\r\n") + input, kRunnerStartHeader);
+    const QString found = measurement().InputLevelText();
+    engine_.events().SpecialEvent(FormatText(GetTextById(kRunnerAutoStartLow), {found, input}), true, false);
+    program_.dialogs.Notify(GetTextById(kRunnerLevelTooLow) + QStringLiteral("\r\n\r\n")
+                                + FormatText(GetTextById(kRunnerFound), {found}) + QStringLiteral("\r\n\r\n") + input,
+                            kRunnerStartHeader);
 }
 
 void MeasurementRunner::StopMessung(int mode)
@@ -154,34 +182,38 @@ void MeasurementRunner::StopMessung(int mode)
     measurement().StopMessung(mode);
 }
 
+void MeasurementRunner::InputLost()
+{
+    measurement().InputLost();
+}
+
 void MeasurementRunner::MeasurementStopped()
 {
-    finishPending_ = true;
+    session_.Stopped();
 }
 
 void MeasurementRunner::FinishMeasurement(int mode, const QString& password)
 {
     // Exactly once per stopped measurement, however many ways ask for it.
-    if (!finishPending_)
+    if (!session_.BeginFinish())
         return;
-    finishPending_ = false;
-    // Set however the save ends.
+    // Idle again however the save ends.
     struct Finishing {
-        bool& flag;
-        explicit Finishing(bool& f) : flag(f) { flag = true; }
-        ~Finishing() { flag = false; }
+        MeasurementSession& session;
+        ~Finishing() { session.EndFinish(); }
     };
     bool saved = false;
     {
-        const Finishing finishing(finishing_);
+        const Finishing finishing{session_};
         saved = SaveFinishedProtocol(mode, password);
     }
-    running_ = false;
     program_.host.MeasurementFinished(saved);
-    // Posted, not switched here: a finish can come from inside the sound card's own
-    // steps (a lost device stops the measurement) or the program's end, and the
-    // input must not restart under them.
-    PostMainCommand(MainCmd::InputMode, mode_.inputAssignLatch);
+    // The input the measurement held returns to the one before, or to the one asked
+    // for meanwhile. Posted, not switched here: a finish can come from inside the
+    // sound card's own steps (a lost device stops the measurement) or the program's
+    // end, and the input must not restart under them.
+    if (const int back = device_.ReleaseInput(); back > 0)
+        PostMainCommand(MainCmd::InputMode, back);
 }
 
 bool MeasurementRunner::SaveFinishedProtocol(int mode, const QString& password)
@@ -258,7 +290,7 @@ void MeasurementRunner::ReevaluateStatus()
 
 bool MeasurementRunner::CanStartMessung() const
 {
-    return !running_ && (status_.statusId == 1 || status_.statusId == 5);
+    return session_.StartAllowed() && (status_.statusId == 1 || status_.statusId == 5);
 }
 
 void MeasurementRunner::SetStatusId(int status)

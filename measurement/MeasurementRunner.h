@@ -6,6 +6,7 @@
 #include "engine/RecordingControl.h"
 #include "engine/StatusEvaluation.h"
 #include "measurement/IMeasurementFinish.h"
+#include "measurement/MeasurementSession.h"
 #include "measurement/MeasurementSignals.h"
 #include "measurement/MeasuringMode.h"
 
@@ -47,7 +48,7 @@ public:
         IMeasurementRunHost& host;
     };
 
-    // running: the program-wide flag of a running measurement.
+    // running: the program-wide flag of a running measurement, which the session writes.
     MeasurementRunner(Program program, EngineServices& engine, CalibrationServices& calibration,
                       ProtocolServices& protocol, std::atomic<bool>& running);
     ~MeasurementRunner() override;
@@ -61,10 +62,12 @@ public:
     // that does not run refuses the start with a message that names it.
     bool IsLevelHighEnough();
     // The start button and menu entry: the built-in regulation made current, then a
-    // start; whether the measurement runs afterwards.
+    // start; whether the measurement runs afterwards. Refused before anything is
+    // asked or switched while another start, a measurement or a finish is under way.
     bool StartDinMessung();
     // The readiness of the last evaluation; the window shows it on its actions.
     const StatusResult& status() const { return status_; }
+    // Nothing starts or runs, and the readiness allows a start.
     bool CanStartMessung() const;
     // The readiness the audio device decided, shown at once.
     void SetStatusId(int status);
@@ -72,19 +75,25 @@ public:
     // What happens in a measurement's run; the program connects to it once.
     MeasurementSignals& shown() { return shown_; }
 
-    // What the program does with its input now; the window and the hub read it here.
+    // The run's state: what starts, runs or waits for its finish, and the measuring status.
+    MeasurementSession& session() { return session_; }
+    const MeasurementSession& session() const { return session_; }
+    // What the calibration's and the correction's procedures told; the window and the hub read it here.
     MeasuringMode& mode() { return mode_; }
     const MeasuringMode& mode() const { return mode_; }
     // IAudioServicesHost: the measuring status; one set by a procedure (calibration,
     // correction, options) or the sound card is told to the browser display.
-    int StatusMessung() const override { return mode_.statusMessung; }
+    int StatusMessung() const override { return session_.StatusMessung(); }
     void SetStatusMessung(int status) override;
 
     // IMeasurementRun and IMeasurementFinish: the status after a stop, the logo shown
     // or idle as the settings say.
     void ResetStatusMessung() override;
-    void MessungStarten(bool autoStart) override;
+    // A start by hand (the menu's) or an automatic one.
+    void MessungStarten(bool autoStart);
+    void StartAutomatically(const QString& note) override;
     void StopMessung(int mode) override;
+    void InputLost() override;
     void FinishMeasurement(int mode, const QString& password) override;
     void EvaluateStatus() override;
     void ReevaluateStatus() override;
@@ -97,7 +106,7 @@ public:
     RecordingOptions RecordingSettings() const override;
     int CheckFileSpace(const QString& file, int megabytes) override;
     QString RunningProtocolFile() const override;
-    bool IsMeasuring() const override { return running_; }
+    bool IsMeasuring() const override { return session_.Running(); }
 
     // ISpotSearchRun: the search starts on a silent output with its hold cleared and
     // the calibration checked, and plays pink noise; it ends with the output stopped,
@@ -109,7 +118,7 @@ public:
 
     // A measurement runs, or has stopped and its protocol is not finished yet (also
     // while it is being finished): what is written about it now belongs to it.
-    bool Unfinished() const { return running_ || finishPending_ || finishing_; }
+    bool Unfinished() const { return session_.Unfinished(); }
 
 private:
     // The stored calibration and corrections, the protocol roles of the current
@@ -122,6 +131,9 @@ private:
     bool SaveFinishedProtocol(int mode, const QString& password);
     // The loudest-spot search's measuring status, or the one it returns to.
     void SetSpotSearch(bool on);
+    // A start: a stopped measurement's protocol that waits for its end dialog is
+    // finished first; an automatic one watches the level it measures.
+    void Start(bool autoStart, const QString& note);
     // After an automatic start nobody answers the level question: once the level
     // meter has measured the input, a silent one is told in a notice that names it
     // and in the protocol's messages.
@@ -134,16 +146,12 @@ private:
     AudioDeviceControl& device_;
     CalibrationServices& calibration_;
     ProtocolServices& protocol_;
-    std::atomic<bool>& running_;
+    MeasurementSession session_;
     // The readiness of the last evaluation.
     StatusResult status_;
     MeasuringMode mode_;
     MeasurementSignals shown_;
     std::unique_ptr<MeasurementController> measurement_;
-    // A stopped measurement whose protocol is not finished yet.
-    bool finishPending_ = false;
-    // Its protocol is being finished.
-    bool finishing_ = false;
     QTimer autoStartLevel_;
     qint32 autoStartFrom_ = 0; // the rings' write position at the automatic start
     int autoStartLooks_ = 0;

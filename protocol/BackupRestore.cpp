@@ -27,6 +27,7 @@ constexpr int kTextOlderVersion = 867;
 constexpr int kTextDamagedFrom = 1646;
 constexpr int kTextDamagedCopy = 1647;
 constexpr int kTextOtherMeasurement = 1648;
+constexpr int kTextEarlierMessages = 1578;
 constexpr int kTextWasSaved = 1795;
 constexpr int kTextValuesMissing = 1798;
 constexpr int kTextFiguresAt = 1799;
@@ -235,19 +236,22 @@ BackupRestore::Copy BackupRestore::headerCopy(const QString& name, TSaveData13& 
     return c;
 }
 
-bool BackupRestore::ownMessages(const QByteArray& measurementId, const Copy& messages) const
+bool BackupRestore::ownerVouches(const Copy& header, const Copy& h1, const Copy& h2) const
 {
-    // The measurement's id in its header images and in the owner file of its message
-    // backups tells its own messages, whatever the clock stamped on them.
-    const QString owner = fs_.FindFile(folder_, prefix_ + BackupOwnerName());
-    if (measurementId.count('\0') != measurementId.size() && !owner.isEmpty()) {
-        QFile f(owner);
-        return f.open(QIODevice::ReadOnly) && f.read(TDatenBackupSet::kMeasurementIdSize + 1) == measurementId;
-    }
-    // A set older builds wrote carries no id, and builds before the message backups
-    // left the files of an earlier measurement in place: messages from well before
-    // this start are not this measurement's.
-    return messages.first >= header_.theData.start - kMessageLeadTolerance;
+    // The owner file names the measurement of the header taken, and no copy of the
+    // header names another: then every message of the backups is its own, whatever
+    // the clock stamped on it.
+    const QByteArray owner = OwnerFileId(fs_.FindFile(folder_, prefix_ + BackupOwnerName()));
+    const auto named = [](const Copy& c) {
+        return c.measurementId.count('\0') == c.measurementId.size() ? QByteArray() : c.measurementId;
+    };
+    return !owner.isEmpty() && named(header) == owner && (named(h1).isEmpty() || named(h1) == owner)
+        && (named(h2).isEmpty() || named(h2) == owner);
+}
+
+bool BackupRestore::inSpan(const TSMS& m) const
+{
+    return ownerVouched_ || m.zeitpunkt >= header_.theData.start - kMessageLeadTolerance;
 }
 
 BackupRestore::Copy BackupRestore::messageCopy(const QString& name) const
@@ -255,12 +259,7 @@ BackupRestore::Copy BackupRestore::messageCopy(const QString& name) const
     Copy c = foundCopy(name);
     if (c.path.isEmpty())
         return c;
-    bool first = true;
-    c.problem = forEachMessage(c.path, -1, c.records, [&](const TSMS& m) {
-        if (first)
-            c.first = m.zeitpunkt;
-        first = false;
-    });
+    c.problem = forEachMessage(c.path, -1, c.records, [](const TSMS&) {});
     if (c.problem != ProtocolProblem::None)
         c.damagedAt = c.records;
     return c;
@@ -303,7 +302,8 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
     valuesFile_.clear();
     blockFile_.clear();
     messagesFile_.clear();
-    soundValues_ = soundBlocks_ = soundMessages_ = 0;
+    soundValues_ = soundBlocks_ = soundMessages_ = ownMessageCount_ = 0;
+    ownerVouched_ = false;
     lost_.clear();
     lostHere_.clear();
     savedProtocol_.clear();
@@ -335,7 +335,6 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
     noteDamage(h2);
     headerFile_ = h.path;
     header_.theData = &h == &h1 ? record1 : record2;
-    const QByteArray measurementId = h.measurementId;
 
     const QString textFile = fs_.FindFile(folder_, prefix_ + BackupTextName());
     if (!textFile.isEmpty()) {
@@ -383,13 +382,24 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
     const Copy s2 = messageCopy(BackupMessageName(2));
     if (!s1.path.isEmpty() || !s2.path.isEmpty()) {
         const Copy& s = newer(s1, s2);
-        if (s.records > 0 && !ownMessages(measurementId, s)) {
+        // Without the owner file's word (missing, damaged, or header copies that
+        // disagree) the measurement's span tells its own messages: none of them is
+        // dropped for want of it, and an earlier measurement's left in the folder
+        // by older builds are.
+        ownerVouched_ = ownerVouches(h, h1, h2);
+        qint64 earlier = 0;
+        qint64 read = 0;
+        forEachMessage(s.path, s.records, read, [&](const TSMS& m) { earlier += inSpan(m) ? 0 : 1; });
+        if (s.records > 0 && earlier == s.records) {
             noteLost(kTextOtherMeasurement, s.path, {});
         } else {
             messagesFile_ = s.path;
             soundMessages_ = s.records;
+            ownMessageCount_ = s.records - earlier;
             if (valuesFile_.isEmpty() && s.records > 0)
                 lastData = s.written;
+            if (earlier > 0)
+                noteLost(kTextEarlierMessages, s.path, {QString::number(earlier)});
             noteDamage(s);
         }
     }
@@ -458,7 +468,10 @@ std::unique_ptr<TDaten> BackupRestore::BuildProtocol()
     QList<TSMS> messages;
     if (!messagesFile_.isEmpty()) {
         qint64 read = 0;
-        forEachMessage(messagesFile_, soundMessages_, read, [&](const TSMS& m) { messages.append(m); });
+        forEachMessage(messagesFile_, soundMessages_, read, [&](const TSMS& m) {
+            if (inSpan(m))
+                messages.append(m);
+        });
     }
     const TSaveData13& d = header_.theData;
     QList<TBlockDaten7> backedUp;
@@ -617,7 +630,7 @@ BackupRestore::Result BackupRestore::RestoreInto(const QString& fileName)
     const bool itsOwnName = !header_.myOwnName.isEmpty() && fs_.FileExists(fileName)
         && QFileInfo(fileName).absoluteFilePath() == QFileInfo(header_.myOwnName).absoluteFilePath();
     if (there.ours || (there.exists && !there.readable && itsOwnName)) {
-        if (there.ours && soundValues_ <= there.values && soundMessages_ <= there.messages
+        if (there.ours && soundValues_ <= there.values && ownMessageCount_ <= there.messages
             && soundBlocks_ <= there.blocks) {
             restoredFile_ = fs_.FindFile(QFileInfo(fileName).path(), QFileInfo(fileName).fileName());
             return Result::AlreadySaved;

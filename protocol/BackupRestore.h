@@ -81,7 +81,6 @@ private:
         qint64 damagedAt = -1; // the first damaged record, -1 none
         ProtocolProblem problem = ProtocolProblem::None;
         TDateTime written = 0.0;
-        TDateTime first = 0.0; // messages: the time of the first
         bool foreign = false; // a header image of another layout version
         QByteArray measurementId; // a header image: the id of its measurement
     };
@@ -95,8 +94,12 @@ private:
     // A copy of the event messages: its sound whole messages.
     Copy messageCopy(const QString& name) const;
     static const Copy& newer(const Copy& one, const Copy& two);
-    // Whether the message backups belong to the measurement of the header image.
-    bool ownMessages(const QByteArray& measurementId, const Copy& messages) const;
+    // Whether the owner file of the message backups names the measurement of the
+    // header taken, and no header copy names another.
+    bool ownerVouches(const Copy& header, const Copy& h1, const Copy& h2) const;
+    // Whether an event message is the measurement's: all are when the owner file
+    // vouches for them, else those from its start on.
+    bool inSpan(const TSMS& m) const;
     // What a protocol file on disk holds of this measurement: its counts when it is
     // this measurement's report (the same start); nothing when it is another's.
     struct SavedCounts {
@@ -133,7 +136,9 @@ private:
     QString messagesFile_;
     qint64 soundValues_ = 0;
     qint64 soundBlocks_ = 0;
-    qint64 soundMessages_ = 0;
+    qint64 soundMessages_ = 0;    // the messages read from the file taken
+    qint64 ownMessageCount_ = 0;  // of them, the measurement's own
+    bool ownerVouched_ = false;
     QStringList lost_;
     QStringList lostHere_; // the same, with the files' names only
     QString savedProtocol_;

@@ -26,11 +26,12 @@ public:
     virtual void ResetDataValues() = 0;
     // Writes the running measurement's backup.
     virtual void BackupRunningData() = 0;
-    // Moves the backup set of a crashed run into an archive folder.
+    // Moves the backup set of every crashed measurement into an archive folder.
     virtual void ArchiveBackups() = 0;
-    // A backup set to archive beside the interrupted measurement's own: an archive a
-    // killed run left half done, or a set held aside at an earlier start.
-    virtual bool HasBackupsToArchive() = 0;
+    // A crashed measurement's backup set to archive or offer for restore: the data
+    // folder's own, one held aside there, one in an archive never restored from, or
+    // a move or archive a killed run left half done.
+    virtual bool HasCrashedSets() = 0;
     // Stores the current regulation for the next start.
     virtual void SavePresetIntern() = 0;
     // Writes the default data file.

@@ -51,4 +51,7 @@ public:
     // Test runs only: the archive of a backup set stops dead after that many files,
     // as a kill at that moment would; 0 never.
     virtual int testArchiveStopAfter() const = 0;
+    // The same for the renames of a backup set within the data folder (a set moved
+    // aside or kept as restored).
+    virtual int testRenameStopAfter() const = 0;
 };

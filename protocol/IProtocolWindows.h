@@ -15,6 +15,9 @@ public:
     virtual void CloseProt() = 0;
     // The restore of a crashed measurement's protocol from the backup set in folder.
     virtual void ShowRestoreDialog(const QString& folder) = 0;
+    // The start-up's offer: every crashed measurement's backup set never restored
+    // that can be restored, one after another, each saying what becomes of it.
+    virtual void OfferCrashedSets() = 0;
     // The hints editor (0 centred over the main window, 1 at its top-left corner).
     virtual void ShowHinweise(int mode) = 0;
     // The hints editor closes, its text taken with true.

@@ -16,9 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStorageInfo>
 
 #include <algorithm>
+#include <utility>
 
 #include <exception>
 
@@ -41,18 +41,15 @@ constexpr int kTextNoEmergencyCopy = 1204;
 constexpr int kTextChooseAnotherPlace = 1205;
 constexpr int kTextFileNotSaved = 1206;
 constexpr int kTextBackupFailing = 1207;
+constexpr int kTextBackupNotWritten = 1199;
 constexpr int kTextBackupWorksAgain = 1649;
 constexpr int kTextBackupHeader = 861;
 constexpr int kTextLowSpace = 1208;
 constexpr int kTextEmergencyCopyLies = 1602;
 constexpr int kTextEmergencyCopyHeader = 1603;
-constexpr int kTextUserFolderFull = 1790;
-constexpr int kTextUserFolderUnwritable = 1791;
 constexpr int kTextHeldSets = 1792;
 constexpr int kTextKeptInPlace = 1793;
-
-// Room an archive needs beyond its files: the folder and the file system's own.
-constexpr qint64 kArchiveRoom = 1024 * 1024;
+constexpr int kTextArchivesWait = 1576;
 
 constexpr int kSaveAttempts = 10;
 // A chosen name shorter than this is not tried.
@@ -69,10 +66,8 @@ qint64 WholeMB(qint64 bytes)
 
 } // namespace
 
-const char kArchivePartialSuffix[] = ".partial";
-
 ProtocolFileKeeper::ProtocolFileKeeper(IFileSystem& fs, RegistryStore& store, ISaveNameDialog* saveDialog)
-    : fs_(fs), store_(store), saveDialog_(saveDialog), clock_([] { return NowCorrected(); })
+    : fs_(fs), store_(store), saveDialog_(saveDialog), clock_([] { return NowCorrected(); }), sets_(fs, store)
 {
 }
 
@@ -81,6 +76,7 @@ void ProtocolFileKeeper::SetPaths(const QString& basisPfad, const QString& userP
     basisPfad_ = basisPfad;
     userPfad_ = userPfad;
     restorePfad_ = userPfad;
+    sets_.SetPaths(basisPfad, userPfad);
 }
 
 void ProtocolFileKeeper::SetDataObjects(TDaten* settingsData, TDaten* runningData)
@@ -92,6 +88,7 @@ void ProtocolFileKeeper::SetDataObjects(TDaten* settingsData, TDaten* runningDat
 void ProtocolFileKeeper::SetClock(std::function<TDateTime()> clock)
 {
     clock_ = clock ? std::move(clock) : std::function<TDateTime()>([] { return NowCorrected(); });
+    sets_.SetClock(clock_);
 }
 
 QString ProtocolFileKeeper::GetBasisPath()
@@ -367,10 +364,19 @@ void ProtocolFileKeeper::RegMarkMeasuring()
     toldFailures_.clear();
     emergencyFile_.clear();
     backupFailureTold_ = false;
-    holdPendingSet();
+    backupStartFailure_.clear();
     writeMarker(SettingName::Messung, 1);
     if (!store_.flush())
         qWarning() << "the measurement crash marker could not be saved";
+    if (!runningData_)
+        return;
+    QString why;
+    const QString folder = sets_.FolderForNewSet(&why);
+    TDatenBackupSet& backup = runningData_->backup();
+    if (!backup.StartMessung(folder)) {
+        backupStartFailure_ = why.isEmpty() ? backup.BackupError() : why;
+        qWarning().noquote() << "the backup set did not start whole:" << backupStartFailure_;
+    }
 }
 
 void ProtocolFileKeeper::RegMarkStart(TDateTime start)
@@ -402,26 +408,15 @@ void ProtocolFileKeeper::RegMarkIdle()
 {
     writeMarker(SettingName::Messung, 0);
     store_.flush();
+    if (runningData_)
+        sets_.Finished(runningData_->backup().MeasurementId());
 }
 
 void ProtocolFileKeeper::RegMarkRestored(const QString& folder, const QString& setPrefix)
 {
     store_.writeBool(QString::fromLatin1(SettingName::Laeuft), false);
-    // A set restored where it lies is dealt with: the set itself may give way to the
-    // next measurement's, a held one is kept under a name that is never offered again.
-    if (!basisPfad_.isEmpty() && QDir(folder) == QDir(basisPfad_)) {
-        if (setPrefix.isEmpty()) {
-            writeMarker(SettingName::Messung, 0);
-        } else {
-            static const QRegularExpression held(QStringLiteral("^Held(\\d{1,6})_$"), QRegularExpression::CaseInsensitiveOption);
-            const QRegularExpressionMatch m = held.match(setPrefix);
-            if (m.hasMatch())
-                renameSet(setPrefix, BackupRestoredPrefix(m.captured(1).toInt()));
-        }
-        if (kept_.prefix == setPrefix)
-            kept_ = KeptBackupSet();
-    }
     store_.flush();
+    sets_.Restored(folder, setPrefix);
 }
 
 bool ProtocolFileKeeper::BackupRunningData(bool measurementRunning, double leq120, double leqFull, int saveIntervalSec)
@@ -439,12 +434,19 @@ bool ProtocolFileKeeper::BackupRunningData(bool measurementRunning, double leq12
     runningData_->run().SetLEQ120(leq120);
     runningData_->run().SetLeqFull(leqFull);
     TDatenBackupSet& backup = runningData_->backup();
+    // A crashed set kept the data folder at the start: once it can be moved aside,
+    // this measurement's set starts there with everything stored so far.
+    if (!backup.HasSet() && intervalOver && !basisPfad_.isEmpty()) {
+        const QString folder = sets_.FolderForNewSet();
+        if (!folder.isEmpty())
+            backup.BeginSet(folder);
+    }
     const bool written = backup.SecSave(true);
     const QString why = backup.BackupError();
     // One failure lasts until every file that failed has been written again: the
     // pair's other file working in between does not end it. It is told once, and
     // so is its end.
-    const bool failing = backup.BackupBroken() || !why.isEmpty();
+    const bool failing = !backup.HasSet() || backup.BackupBroken() || !why.isEmpty();
     if (failing && !backupFailureTold_) {
         backupFailureTold_ = true;
         qWarning().noquote() << "the crash-recovery backup could not be written:" << why;
@@ -467,13 +469,18 @@ void ProtocolFileKeeper::tellOrLog(const QString& text, int headerId)
         tell(text, headerId);
 }
 
-void ProtocolFileKeeper::StartSpaceWatch(bool alreadyShown)
+void ProtocolFileKeeper::StartSpaceWatch(bool alreadyShown, bool automaticStart)
 {
-    tellKeptSets();
     lowFolders_.clear();
     if (alreadyShown && runningData_ && !runningData_->techTexts().GetSaveName().isEmpty())
         lowFolders_ << QFileInfo(runningData_->techTexts().GetSaveName()).absolutePath();
     WatchFreeSpace();
+    // After the free space: the notice that stays in view is about this measurement's
+    // own crash record and the crashed ones'.
+    tellKeptSets();
+    tellBackupStart();
+    if (automaticStart)
+        tellWaitingArchives();
 }
 
 void ProtocolFileKeeper::WatchFreeSpace()
@@ -501,254 +508,75 @@ void ProtocolFileKeeper::WatchFreeSpace()
     }
 }
 
-QString ProtocolFileKeeper::nextArchiveName() const
-{
-    const QString prefix = QStringLiteral("Backup_") + FormatDateTime(clock_(), QStringLiteral("yyyy_MM_dd_"));
-    const QDir user(userPfad_);
-    const QStringList folders = user.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (int n = 1; n <= 9999; ++n) {
-        const QString name = prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
-        // Taken by an archive or by one a killed run left unfinished.
-        const QString partial = name + QLatin1String(kArchivePartialSuffix);
-        const bool taken = fs_.FolderExists(user.filePath(name))
-            || std::any_of(folders.begin(), folders.end(),
-                [&](const QString& f) { return f.startsWith(partial, Qt::CaseInsensitive); });
-        if (!taken)
-            return user.filePath(name);
-    }
-    return {};
-}
-
-QList<ProtocolFileKeeper::UnfinishedArchive> ProtocolFileKeeper::unfinishedArchives() const
-{
-    if (userPfad_.isEmpty())
-        return {};
-    // "<archive>.partial" holds part of the set itself, "<archive>.partial-Held<k>_"
-    // part of a set held aside.
-    static const QRegularExpression name(QStringLiteral("^(Backup_\\d{4}_\\d{2}_\\d{2}_\\d{4})")
-            + QRegularExpression::escape(QLatin1String(kArchivePartialSuffix))
-            + QStringLiteral("(?:-(Held\\d{1,6}_))?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    QList<UnfinishedArchive> found;
-    const QDir user(userPfad_);
-    for (const QString& entry : user.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QRegularExpressionMatch m = name.match(entry);
-        if (m.hasMatch())
-            found.append({user.filePath(entry), user.filePath(m.captured(1)), m.captured(2)});
-    }
-    return found;
-}
-
-bool ProtocolFileKeeper::HasUnfinishedArchive() const
-{
-    return !unfinishedArchives().isEmpty();
-}
-
-bool ProtocolFileKeeper::HasBackupsToArchive() const
-{
-    return HasUnfinishedArchive() || (!basisPfad_.isEmpty() && !HeldBackupSets(basisPfad_).isEmpty());
-}
-
-bool ProtocolFileKeeper::moveSetInto(const QString& folder, const QString& setPrefix, QStringList* moved)
-{
-    bool allMoved = true;
-    const QDir target(folder);
-    for (const QString& name : BackupSetNames()) {
-        const QString source = fs_.FindFile(basisPfad_, setPrefix + name);
-        if (source.isEmpty())
-            continue;
-        // In the archive the set has its own names again.
-        const QString to = target.filePath(QFileInfo(source).fileName().mid(setPrefix.size()));
-        // A copy to another file system that was cut short by a kill: the file left
-        // in the backup folder is the whole one.
-        const QString already = fs_.FindFile(folder, name);
-        if (!already.isEmpty() && !QFile::remove(already)) {
-            allMoved = false;
-            continue;
-        }
-        if (!fs_.MoveFile(source, to)) {
-            allMoved = false;
-            continue;
-        }
-        if (moved)
-            *moved << to;
-        if (archiveMoveHook_)
-            archiveMoveHook_(++archiveMoves_);
-    }
-    return allMoved;
-}
-
-QString ProtocolFileKeeper::finishArchive(const UnfinishedArchive& partial)
-{
-    QString folder = partial.archive;
-    if (fs_.FolderExists(folder))
-        folder = nextArchiveName();
-    if (folder.isEmpty() || !QDir().rename(partial.folder, folder))
-        return {};
-    return folder;
-}
-
-QString ProtocolFileKeeper::archiveSet(const QString& setPrefix, QString* why)
-{
-    const QString folder = nextArchiveName();
-    UnfinishedArchive partial{folder + QLatin1String(kArchivePartialSuffix), folder, setPrefix};
-    if (!setPrefix.isEmpty())
-        partial.folder += QLatin1Char('-') + setPrefix;
-    if (folder.isEmpty() || !fs_.MakePath(partial.folder)) {
-        *why = archiveFailure(setPrefix);
-        return {};
-    }
-    QStringList moved;
-    QString archived;
-    if (moveSetInto(partial.folder, setPrefix, &moved))
-        archived = finishArchive(partial);
-    if (archived.isEmpty()) {
-        // Not whole: the set goes back where it lay, untouched.
-        for (const QString& file : moved)
-            fs_.MoveFile(file, QDir(basisPfad_).filePath(setPrefix + QFileInfo(file).fileName()));
-        QDir().rmdir(partial.folder);
-        *why = archiveFailure(setPrefix);
-        return {};
-    }
-    return archived;
-}
-
-QString ProtocolFileKeeper::archiveFailure(const QString& setPrefix) const
-{
-    // The nearest entry that exists on the way to the user folder tells why: a file
-    // standing there, a file system that takes no writes, or too little room for
-    // the set.
-    QString at = QDir::cleanPath(userPfad_);
-    while (!QFileInfo::exists(at) && QFileInfo(at).dir().path() != at)
-        at = QFileInfo(at).dir().path();
-    const QFileInfo entry(at);
-    qint64 setBytes = 0;
-    for (const QString& name : BackupSetNames()) {
-        const QString file = fs_.FindFile(basisPfad_, setPrefix + name);
-        if (!file.isEmpty())
-            setBytes += QFileInfo(file).size();
-    }
-    const qint64 free = entry.isDir() ? fs_.FreeBytes(at) : -1;
-    const bool full = entry.isDir() && !QStorageInfo(at).isReadOnly() && free >= 0 && free < setBytes + kArchiveRoom;
-    return FormatText(GetTextById(full ? kTextUserFolderFull : kTextUserFolderUnwritable),
-        {QDir::toNativeSeparators(userPfad_)});
-}
-
 QString ProtocolFileKeeper::ArchiveBackups()
 {
-    kept_ = KeptBackupSet();
-    QString offered;
-    // Sets a killed run was archiving: the rest of each joins the files already moved.
-    for (const UnfinishedArchive& partial : unfinishedArchives()) {
-        if (!moveSetInto(partial.folder, partial.setPrefix, nullptr))
-            continue;
-        const QString folder = finishArchive(partial);
-        if (folder.isEmpty())
-            continue;
-        if (partial.setPrefix.isEmpty()) {
-            tellEmergencyCopies();
-            RegMarkIdle();
-        }
-        offered = folder;
+    const bool interrupted = sets_.CrashedSetInDataFolder();
+    const QString newest = sets_.ArchiveCrashedSets();
+    if (sets_.ArchivedDataFolderSet()) {
+        // Its backups are in their archive now.
+        writeMarker(SettingName::Messung, 0);
+        store_.flush();
     }
-    // A set is offered where it lies when it cannot be archived; the newest is
-    // offered: the interrupted measurement's own set, else the last one held aside.
-    const auto take = [&](const QString& setPrefix) {
-        QString why;
-        const QString folder = archiveSet(setPrefix, &why);
-        if (folder.isEmpty()) {
-            qWarning().noquote() << "the backups of an interrupted measurement stay in" << basisPfad_ << ":" << why;
-            kept_ = {basisPfad_, setPrefix, why};
-            offered.clear();
-        } else {
-            kept_ = KeptBackupSet();
-            offered = folder;
-        }
-        return !folder.isEmpty();
-    };
-    for (int k : HeldBackupSets(basisPfad_))
-        take(BackupHeldPrefix(k));
-    if (HasPendingBackup(basisPfad_, &store_)) {
-        // Its crash marker stays until it is archived or restored.
-        if (take(QString()))
-            RegMarkIdle();
+    if (interrupted || sets_.ArchivedDataFolderSet())
         tellEmergencyCopies();
-    }
-    if (!offered.isEmpty())
-        restorePfad_ = offered;
-    else if (!kept_.folder.isEmpty())
-        restorePfad_ = kept_.folder;
-    return offered;
+    const QList<KeptBackupSet> offers = sets_.Offers();
+    if (!offers.isEmpty())
+        restorePfad_ = offers.first().folder;
+    return newest;
 }
 
-int ProtocolFileKeeper::nextHeldNumber() const
+KeptBackupSet ProtocolFileKeeper::KeptSet() const
 {
-    static const QRegularExpression set(QStringLiteral("^(?:Held|Restored)(\\d{1,6})_"), QRegularExpression::CaseInsensitiveOption);
-    int highest = 0;
-    for (const QString& entry : QDir(basisPfad_).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = set.match(entry);
-        if (m.hasMatch())
-            highest = std::max(highest, m.captured(1).toInt());
-    }
-    return highest + 1;
-}
-
-bool ProtocolFileKeeper::renameSet(const QString& from, const QString& to)
-{
-    // Within its own folder: a rename needs no room, also on a full disk.
-    const QDir dir(basisPfad_);
-    QList<QPair<QString, QString>> done;
-    for (const QString& name : BackupSetNames()) {
-        const QString source = fs_.FindFile(basisPfad_, from + name);
-        if (source.isEmpty())
-            continue;
-        const QString target = dir.filePath(to + QFileInfo(source).fileName().mid(from.size()));
-        if (!fs_.MoveFile(source, target)) {
-            for (auto it = done.crbegin(); it != done.crend(); ++it)
-                fs_.MoveFile(it->second, it->first);
-            return false;
-        }
-        done.append({source, target});
-    }
-    return true;
-}
-
-bool ProtocolFileKeeper::holdPendingSet()
-{
-    holdFailed_ = false;
-    if (basisPfad_.isEmpty() || !HasPendingBackup(basisPfad_, &store_))
-        return true;
-    // Neither restored nor archived: the new measurement's set must not replace it.
-    const QString prefix = BackupHeldPrefix(nextHeldNumber());
-    if (renameSet(QString(), prefix)) {
-        qInfo().noquote() << "the backups of an interrupted measurement were moved aside in" << basisPfad_ << "as" << prefix;
-        return true;
-    }
-    qWarning().noquote() << "the backups of an interrupted measurement in" << basisPfad_
-                         << "could not be moved aside; the new measurement writes none there";
-    holdFailed_ = true;
-    if (runningData_)
-        runningData_->backup().KeepEarlierSet();
-    return false;
+    for (const KeptBackupSet& offer : sets_.Offers())
+        if (!offer.reason.isEmpty())
+            return offer;
+    return {};
 }
 
 void ProtocolFileKeeper::tellKeptSets()
 {
     if (basisPfad_.isEmpty())
         return;
-    if (holdFailed_)
+    if (sets_.HoldFailed())
         tellOrLog(FormatText(GetTextById(kTextKeptInPlace), {QDir::toNativeSeparators(basisPfad_)}), kTextBackupHeader);
+    const QList<int> numbers = sets_.HeldSets();
     QStringList held;
-    for (int k : HeldBackupSets(basisPfad_))
+    for (int k : numbers)
         held << BackupHeldPrefix(k) + QLatin1Char('*');
     if (held.isEmpty())
         return;
     // Why they could not be archived at this start, or why they could not now.
-    const QString why = kept_.reason.isEmpty() ? archiveFailure(BackupHeldPrefix(HeldBackupSets(basisPfad_).constLast()))
-                                               : kept_.reason;
+    QString why;
+    for (const KeptBackupSet& kept : sets_.Kept())
+        if (why.isEmpty() && !kept.reason.isEmpty())
+            why = kept.reason;
+    if (why.isEmpty())
+        why = sets_.ArchiveFailure(BackupHeldPrefix(numbers.constLast()));
     tellOrLog(FormatText(GetTextById(kTextHeldSets),
                   {why, held.join(QStringLiteral(", ")), QDir::toNativeSeparators(basisPfad_)}),
         kTextBackupHeader);
+}
+
+void ProtocolFileKeeper::tellBackupStart()
+{
+    // The operator must know that a crash now would lose what the backup lacks; the
+    // set held back by a crashed one was told above. Its end is told once it is whole.
+    const QString why = std::exchange(backupStartFailure_, QString());
+    if (why.isEmpty())
+        return;
+    backupFailureTold_ = true;
+    if (!sets_.HoldFailed())
+        tellOrLog(FormatText(GetTextById(kTextBackupNotWritten), {QDir::toNativeSeparators(basisPfad_)}), kTextCannotSaveHeader);
+}
+
+void ProtocolFileKeeper::tellWaitingArchives()
+{
+    QStringList waiting;
+    for (const KeptBackupSet& set : sets_.Offers())
+        if (set.reason.isEmpty())
+            waiting << QDir::toNativeSeparators(set.folder);
+    if (!waiting.isEmpty())
+        tellOrLog(FormatText(GetTextById(kTextArchivesWait), {waiting.join(kCrLf)}), kTextBackupHeader);
 }
 
 void ProtocolFileKeeper::tellEmergencyCopies()

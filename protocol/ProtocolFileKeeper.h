@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/DateTime.h"
+#include "protocol/BackupSetOwner.h"
 #include "protocol/ISaveNameDialog.h"
 
 #include <QString>
@@ -36,26 +37,12 @@ constexpr int kMinFreeMB = 300;
 constexpr int kSaveNameChosen = 0;
 constexpr int kSaveNameCancelled = 1;
 
-// The folder name an archive gets while its files are moved in ("<name>.partial",
-// "<name>.partial-Held<k>_" for a set held aside); only a whole set takes the
-// archive's own name.
-extern const char kArchivePartialSuffix[];
-
-// An interrupted measurement's backup set that could not be archived, where it lies:
-// its folder, the prefix of its file names (empty: the set's own names) and why it
-// could not be archived ("the user folder ... is full"), in the current language.
-// No folder: none.
-struct KeptBackupSet {
-    QString folder;
-    QString prefix;
-    QString reason;
-};
-
 // The life of one measurement's protocol file, run on the main thread: its name
 // before the start, the write and free-space check, the crash markers in the
-// registry, the saves after the stop and the emergency copies, the free space while
-// it runs, and the archive of an interrupted measurement's backup set at the next
-// start. Every failed save reaches the operator once per file and measurement,
+// registry, the start of its backup set, the saves after the stop and the emergency
+// copies, the free space while it runs, and at the next start the archive of the
+// backup sets crashed measurements left (what becomes of a set is its BackupSets()'
+// to decide). Every failed save reaches the operator once per file and measurement,
 // with the file and the reason.
 class ProtocolFileKeeper {
 public:
@@ -85,10 +72,13 @@ public:
     // folder that survives a reboot (never the system's temporary folder, often a
     // RAM disk). Made when it is needed.
     void SetLastResortFolder(const QString& folder) { lastResort_ = folder; }
-    // Called after each file the archive moved (1, 2, ...): test runs stop there.
-    void SetArchiveMoveHook(std::function<void(int moved)> hook) { archiveMoveHook_ = std::move(hook); }
+    // The owner of the backup sets' fates (the archive, the sets held aside, what is
+    // offered for restore).
+    BackupSetOwner& BackupSets() { return sets_; }
+    const BackupSetOwner& BackupSets() const { return sets_; }
 
     QString GetUserPath() const { return userPfad_; }
+    QString BackupFolder() const { return basisPfad_; }
     // basisPfad when its probe file "BackUp1.ltb" passes CheckFileSpace, else empty.
     QString GetBasisPath();
     QString RestorePfad() const { return restorePfad_; }
@@ -131,49 +121,45 @@ public:
     // minimum a measurement needs. A folder that falls below it is told once, and
     // again only after it was above it once more. StartSpaceWatch begins anew for a
     // measurement (alreadyShown: the protocol's low space was shown before the start);
-    // it also tells of interrupted measurements' sets held aside in the backup folder.
-    void StartSpaceWatch(bool alreadyShown);
+    // it also tells what the start found of the backups: a set it could not start
+    // whole, interrupted measurements' sets held aside in the backup folder, and at an
+    // automatic start, which offers no restore, the archives that wait for one.
+    void StartSpaceWatch(bool alreadyShown, bool automaticStart);
     void WatchFreeSpace();
 
-    // Crash markers, each written through to disk at once. RegMarkMeasuring first
-    // moves an interrupted measurement's set that was neither archived nor restored
-    // aside in its own folder (its files renamed "Held<k>_..."), so the new
-    // measurement's set never replaces it; when that fails, the new measurement
-    // starts no set there.
+    // Crash markers, each written through to disk at once. RegMarkMeasuring then
+    // starts the running measurement's backup set in basisPfad once BackupSets() made
+    // it free: a crashed set lying there is moved aside, never replaced; where it
+    // cannot be, the new set starts there as soon as it can (BackupRunningData).
     void RegMarkMeasuring();
     void RegMarkStart(TDateTime start);
     // RegMarkEnded first brings the backup set up to the stop.
     void RegMarkEnded();
+    // The running measurement is finished with its protocol saved: its backup set is
+    // no crashed one any more.
     void RegMarkIdle();
     // A protocol was restored from the backup set in folder whose files begin with
     // setPrefix: "Laeuft" false, so later starts no longer take that measurement for
-    // a running one. A set restored where it lies in the backup folder is dealt with:
-    // the set itself no longer counts as interrupted, a set held aside is kept under
-    // a name that is never offered again.
+    // a running one, and the set is restored (BackupSetOwner::Restored).
     void RegMarkRestored(const QString& folder, const QString& setPrefix);
 
-    // Moves the interrupted measurement's backup set (when "Messung" says so) and every
-    // set held aside in basisPfad each into a new "Backup_YYYY_MM_DD_NNNN" folder of
-    // userPfad, and tells where the interrupted measurement's emergency copies lie
-    // when it has any. All or nothing: the files go into the folder's ".partial" name
-    // first, which takes the archive's name only once every file is in it; a set that
-    // cannot be moved whole stays where it lay, untouched, and is KeptSet() with the
-    // reason. Archives a killed run left unfinished are completed first (the rest of
-    // their set moved in from basisPfad). The newest set is offered: RestorePfad
-    // becomes its archive folder, or the folder where it was kept. Returns that
-    // archive folder, empty when the set to offer could not be archived (or there
-    // was none).
+    // The start-up: moves every crashed measurement's backup set into an archive
+    // folder of its own (BackupSetOwner::ArchiveCrashedSets), and tells where the
+    // interrupted measurement's emergency copies lie when it has any. RestorePfad
+    // becomes the folder of the newest set that waits to be restored. Returns the
+    // newest archive made, empty when none.
     QString ArchiveBackups();
-    const KeptBackupSet& KeptSet() const { return kept_; }
-    // An archive folder a killed run left unfinished.
-    bool HasUnfinishedArchive() const;
-    // An archive a killed run left unfinished, or a set held aside in basisPfad.
-    bool HasBackupsToArchive() const;
+    // The newest crashed set that could not be archived, where it lies (no folder: none).
+    KeptBackupSet KeptSet() const;
+    // Anything for the start-up's archive and restore offers.
+    bool HasCrashedSets() const { return sets_.HasWork(); }
 
     // The crash-recovery backup after new stored records, blocks or event messages:
     // copies the two Leq values into the running measurement and brings the backup
     // set up to date with everything stored so far. The free space is looked at once
-    // more than saveIntervalSec whole seconds have passed since it was last. True
+    // more than saveIntervalSec whole seconds have passed since it was last, and a set
+    // a crashed one kept from the backup folder is started there once it can be. A
+    // backup that is not whole is told once, and so is its being whole again. True
     // when something was written.
     bool BackupRunningData(bool measurementRunning, double leq120, double leqFull, int saveIntervalSec);
 
@@ -193,23 +179,9 @@ private:
     void tellOrLog(const QString& text, int headerId);
     QStringList emergencyFolders() const;
     void tellEmergencyCopies();
-    struct UnfinishedArchive {
-        QString folder;    // the ".partial" folder
-        QString archive;   // the name it takes once whole
-        QString setPrefix; // the prefix of the set's files in basisPfad
-    };
-    QString nextArchiveName() const;
-    QList<UnfinishedArchive> unfinishedArchives() const;
-    bool moveSetInto(const QString& folder, const QString& setPrefix, QStringList* moved);
-    QString finishArchive(const UnfinishedArchive& partial);
-    // Archives the set with that prefix; empty, with why it could not, when it stays.
-    QString archiveSet(const QString& setPrefix, QString* why);
-    QString archiveFailure(const QString& setPrefix) const;
-    int nextHeldNumber() const;
-    // Renames the set's files in basisPfad from one prefix to another; all or none.
-    bool renameSet(const QString& from, const QString& to);
-    bool holdPendingSet();
     void tellKeptSets();
+    void tellBackupStart();
+    void tellWaitingArchives();
 
     IFileSystem& fs_;
     RegistryStore& store_;
@@ -226,8 +198,7 @@ private:
     TDateTime lastBackup_ = 0.0;
     IProtocolFileHost* host_ = nullptr;
     IProtocolReports* reports_ = nullptr;
-    std::function<void(int)> archiveMoveHook_;
-    int archiveMoves_ = 0;
+    BackupSetOwner sets_;
     // Per measurement: the files whose failed save was told, its emergency copy, the
     // folders below the minimum free space, and whether a failed backup was told.
     QStringList toldFailures_;
@@ -235,7 +206,6 @@ private:
     QString lastSaveError_;
     QStringList lowFolders_;
     bool backupFailureTold_ = false;
-    KeptBackupSet kept_;
-    // The set of an interrupted measurement could not be moved aside at this start.
-    bool holdFailed_ = false;
+    // Why the running measurement's backup set did not start whole, until told.
+    QString backupStartFailure_;
 };

@@ -132,23 +132,20 @@ void ProtocolServices::BackupRunningData()
 void ProtocolServices::ArchiveBackups()
 {
     ProtocolFileKeeper& files = protocolFiles();
-    const std::optional<ProtocolFolders> folders = program_.folders();
-    if (folders)
+    if (const std::optional<ProtocolFolders> folders = program_.folders())
         files.SetPaths(folders->data, folders->user);
-    const QString folder = files.ArchiveBackups();
-    // A set that could not be archived is offered where it lies.
-    if (!folder.isEmpty())
-        program_.backupsArchivedTo(folder);
-    else if (!files.KeptSet().folder.isEmpty())
-        program_.backupsArchivedTo(files.KeptSet().folder);
+    files.ArchiveBackups();
+    // The newest set waiting for its restore: in its archive, or where it was kept.
+    if (files.RestorePfad() != files.GetUserPath())
+        program_.backupsArchivedTo(files.RestorePfad());
 }
 
-bool ProtocolServices::HasBackupsToArchive()
+bool ProtocolServices::HasCrashedSets()
 {
     ProtocolFileKeeper& files = protocolFiles();
     if (const std::optional<ProtocolFolders> folders = program_.folders())
         files.SetPaths(folders->data, folders->user);
-    return files.HasBackupsToArchive();
+    return files.HasCrashedSets();
 }
 
 void ProtocolServices::SavePresetIntern()
@@ -207,12 +204,17 @@ ProtocolFileKeeper& ProtocolServices::protocolFiles()
         if (folders)
             protocolFiles_->SetPaths(folders->data, folders->user);
         protocolFiles_->SetHost(&fileHost_, &reports_);
-        const int stopAfter = program_.testArchiveStopAfter();
-        if (stopAfter > 0)
-            protocolFiles_->SetArchiveMoveHook([stopAfter](int moved) {
-                if (moved >= stopAfter)
+        // Test runs end dead there, as a kill would.
+        const auto stopAfter = [](int n) {
+            return [n](int done) {
+                if (done >= n)
                     std::_Exit(9);
-            });
+            };
+        };
+        if (const int n = program_.testArchiveStopAfter(); n > 0)
+            protocolFiles_->BackupSets().SetArchiveMoveHook(stopAfter(n));
+        if (const int n = program_.testRenameStopAfter(); n > 0)
+            protocolFiles_->BackupSets().SetRenameHook(stopAfter(n));
     }
     if (folders)
         protocolFiles_->SetLastResortFolder(folders->emergency);

@@ -52,7 +52,7 @@ public:
     void ResetDataValues() override;
     void BackupRunningData() override;
     void ArchiveBackups() override;
-    bool HasBackupsToArchive() override;
+    bool HasCrashedSets() override;
     void SavePresetIntern() override;
     void SaveDefaultData(const QString& file) override;
     void FreeDisplayObjects() override;

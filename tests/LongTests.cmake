@@ -40,6 +40,8 @@ set(_orbalen_long_tests
   "TwoMicrophones/ReferenceBreaksCalibration.TheMeasurementMicrophoneIsCalibratedAsWithoutIt/ReferenceAtZero  # GetParam() = ReferenceAtZero" 30
   "TwoMicrophones/ReferenceBreaksCalibration.TheMeasurementMicrophoneIsCalibratedAsWithoutIt/ReferenceDroppingOut  # GetParam() = ReferenceDroppingOut" 30
   "ProgramInputBreak.TheReferenceMicrophonesInputIsNoBreakOfTheMeasurementMicrophone" 28
+  "ProgramInputBreakTable.EveryGapIsNamedAndQuietSoundIsNot" 80
+  "ProgramUnattendedRestart.AKilledAutomaticMeasurementMeasuresAgainWithNobodyAnswering" 38
 )
 while(_orbalen_long_tests)
   list(POP_FRONT _orbalen_long_tests _name _cost)

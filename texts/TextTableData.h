@@ -3,9 +3,9 @@
 // Generated from texts/en.txt and texts/de.txt (see texts/gentexts.cpp).
 namespace texts {
 
-constexpr int kTextCount = 1800;
+constexpr int kTextCount = 1900;
 
-// UTF-8, one entry per id 0..1799; an id without a text is "".
+// UTF-8, one entry per id 0..1899; an id without a text is "".
 extern const char* const kEnglish[kTextCount];
 extern const char* const kGerman[kTextCount];
 

@@ -3,7 +3,7 @@
 // File format, one text per line:   <id><TAB><text>
 //   escapes in the text: \n (LF), \r (CR), \t (TAB), \\ (backslash)
 //   lines that are empty or start with '#' are ignored.
-// An id outside 0..1799, a missing TAB or an id given twice stops the build.
+// An id outside 0..1899, a missing TAB or an id given twice stops the build.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kCount = 1800;
+constexpr int kCount = 1900;
 
 bool unescape(const std::string& in, std::string& out)
 {

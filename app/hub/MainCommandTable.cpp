@@ -20,13 +20,14 @@
 #include "protocol/IProtocolWindows.h"
 #include "remote/IRemoteServices.h"
 #include "app/hub/MainState.h"
+#include "measurement/MeasurementSession.h"
 #include "measurement/MeasuringMode.h"
 #include "engine/EngineEventArg.h"
 
 #include <QDebug>
 
-void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, const MainHooks& hooks,
-                      std::function<TDateTime()> nowLocal)
+void BindMainCommands(CommandDispatcher& d, MainState& st, MeasurementSession& session, MeasuringMode& mode,
+                      const MainHooks& hooks, std::function<TDateTime()> nowLocal)
 {
     // Each command goes to the part that owns its work.
     IEngineRun* engineRun = &hooks.engineRun;
@@ -65,18 +66,20 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
     d.on(MainCmd::RepaintLevelMeter, [displays](qint32) { emit displays->repaintLevelMeter(); });
     d.on(MainCmd::AudioDeviceLost, [audioDevice](qint32) { audioDevice->AudioDeviceLost(); });
     MeasuringMode* mm = &mode;
-    d.on(MainCmd::TestNoise, [testNoise, displays, mm](qint32 a) {
+    MeasurementSession* run = &session;
+    d.on(MainCmd::TestNoise, [testNoise, displays, mm, run](qint32 a) {
         // Test noise belongs to the loudest-spot search and the correction wizard only.
-        if (!mm->korrOn && mm->statusMessung != 1 && mm->statusMessung != 4)
+        const int status = run->StatusMessung();
+        if (!mm->korrOn && status != 1 && status != 4)
             return;
         if (a == 1 && testNoise->AudioOutputAvailable()) {
             testNoise->SetNoiseOn(true);
-            if (mm->statusMessung == 1)
-                mm->statusMessung = 4;
+            if (status == 1)
+                run->SetStatusMessung(4);
         } else {
             testNoise->SetNoiseOn(false);
-            if (mm->statusMessung == 4)
-                mm->statusMessung = 1;
+            if (status == 4)
+                run->SetStatusMessung(1);
         }
         emit displays->repaintPeakDisplay();
     });
@@ -131,8 +134,8 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
     });
     d.on(MainCmd::RepaintInfoPanel, [displays](qint32) { emit displays->repaintInfoPanel(); });
     d.on(MainCmd::RepaintGraphForCursor, [displays](qint32) { emit displays->repaintGraph(); });
-    d.on(MainCmd::Stop, [measurementRun](qint32 a) {
-        if (MeasurementRunning)
+    d.on(MainCmd::Stop, [measurementRun, run](qint32 a) {
+        if (run->Running())
             measurementRun->StopMessung(a);
     });
     d.on(MainCmd::UpdateServerLines, [remote](qint32) { remote->UpdateServerLines(); });
@@ -144,9 +147,9 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
     d.on(MainCmd::Language, [settings](qint32 a) { settings->SwitchLanguage(a); });
     d.on(MainCmd::ThreadProblem, [engineRun](qint32 a) { engineRun->ThreadProblem(a); });
     d.on(MainCmd::RecordingEnded, [measurementEvents](qint32 a) { measurementEvents->RecordingEnded(a); });
-    d.on(MainCmd::ResetPeakHold, [peakHold, mm](qint32) {
+    d.on(MainCmd::ResetPeakHold, [peakHold, run](qint32) {
         // The search may have ended since a browser asked.
-        if (mm->statusMessung == 1 || mm->statusMessung == 4)
+        if (run->StatusMessung() == 1 || run->StatusMessung() == 4)
             peakHold->ResetFindPeakHold();
     });
     d.on(MainCmd::RepaintGraph, [displays](qint32) { emit displays->repaintGraph(); });

@@ -14,13 +14,13 @@
 #include "engine/IEventLine.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/ITestNoiseControl.h"
+#include "measurement/MeasurementSession.h"
 #include "measurement/MeasuringMode.h"
 #include "protocol/IProtocolData.h"
 #include "protocol/IProtocolWindows.h"
 #include "remote/IRemoteServices.h"
 #include "app/hub/PowerHelpers.h"
 #include "app/hub/StartupHelpers.h"
-#include "foundation/BackupFiles.h"
 #include "app/hub/TBlocker.h"
 #include "engine/TUpdateTime.h"
 #include "foundation/CommandSink.h"
@@ -51,9 +51,11 @@ void writeCrashMarker(RegistryStore& store, bool running)
 
 } // namespace
 
-MainController::MainController(RegistryStore& store, MeasuringMode& mode, const MainHooks& hooks, QObject* parent)
+MainController::MainController(RegistryStore& store, MeasurementSession& session, MeasuringMode& mode,
+                               const MainHooks& hooks, QObject* parent)
     : QObject(parent)
     , store_(store)
+    , session_(session)
     , mode_(mode)
     , hooks_(hooks)
     , sink_(this)
@@ -61,7 +63,7 @@ MainController::MainController(RegistryStore& store, MeasuringMode& mode, const 
 {
     // Whoever made the store, the program's crash markers reach the disk at once.
     store_.setFlushAtOnce(CrashMarkerNames());
-    BindMainCommands(dispatcher_, state_, mode_, hooks_, [this] { return now_(); });
+    BindMainCommands(dispatcher_, state_, session_, mode_, hooks_, [this] { return now_(); });
     dispatcher_.setFailureReport([this](int code, const QString& what, bool dataCode) { reportFailure(code, what, dataCode); });
 }
 
@@ -103,10 +105,8 @@ void MainController::FormCreate(const StartOptions& o)
     const bool migrated = MigrateRegistry();
     SetCommandSink(&sink_);
 
-    mode_.statusMessung = 0;
     hooks_.remote.ClearWebMirrorCounters();
     state_.statusInfo = 0;
-    hooks_.engineRun.CreateSyncObjects();
     blocker_ = o.systemBackends ? std::make_unique<TBlocker>() : std::make_unique<TBlocker>(nullptr);
     awake_ = std::make_unique<SystemInhibitor>();
     hooks_.engineRun.AllocateSampleRings();
@@ -163,7 +163,6 @@ void MainController::FormCreate(const StartOptions& o)
     state_.versionText = GetVersionString();
     state_.welcomeText = GetTextById(568);
     emit hooks_.window.setWindowCaption(GetTextById(101));
-    MeasurementRunning = false;
     hooks_.engineRun.ResetVuPeakLatch();
     emit hooks_.window.setIdleMenus(true);
     emit hooks_.window.hideStartUpWindow();
@@ -187,11 +186,13 @@ void MainController::AfterCreateStart(bool wasRunning)
     // As the interrupted run left it: a restore clears it for the starts to come,
     // while this start still treats that measurement as interrupted.
     const bool interrupted = store_.readBool(kLaeuft).value_or(false);
-    if (HasPendingBackup(state_.paths.basisPfad, &store_) || hooks_.protocolData.HasBackupsToArchive()) {
+    if (hooks_.protocolData.HasCrashedSets()) {
         hooks_.protocolData.ArchiveBackups();
+        // An automatic start offers nothing to an operator who may not be there: the
+        // sets wait in their archives, and the measurement says so.
         if (!state_.autoStart)
             if (hooks_.protocolWindows)
-                hooks_.protocolWindows->ShowRestoreDialog(state_.restorePfad);
+                hooks_.protocolWindows->OfferCrashedSets();
         if (state_.windowsEnde)
             return;
     }
@@ -207,7 +208,15 @@ void MainController::AfterCreateStart(bool wasRunning)
 
     if (wasRunning)
         qInfo().noquote() << "Orbalen: the last run ended without its shutdown; choosing the audio device again";
-    if (!hooks_.audioDevice.StoredInputUsable() || wasRunning)
+    // An automatic start after an unclean end has nobody to answer (a PC that
+    // restarts after a power cut): the question takes the stored device by itself
+    // when it is there, and the measurement tells so. A missing device waits for
+    // the operator.
+    QString startNote;
+    const bool inputUsable = hooks_.audioDevice.StoredInputUsable();
+    if (wasRunning && inputUsable && state_.autoStart)
+        startNote = hooks_.audioDevice.RunAudioDialogUnattended(kUnattendedDeviceSeconds);
+    else if (!inputUsable || wasRunning)
         hooks_.audioDevice.RunAudioDialog();
     else
         hooks_.audioDevice.ChangeMicCount(false, hooks_.audioDevice.InputAssignment() == 3);
@@ -229,10 +238,15 @@ void MainController::AfterCreateStart(bool wasRunning)
 
     if (state_.autoStart) {
         emit hooks_.displays.freeInfoWindow();
-        hooks_.measurementRun.MessungStarten(true);
+        // Posted: the start runs after what the start-up queued (the input assignment
+        // of the settings and of the microphone count, the status evaluation), so it
+        // takes the input last and measures it as a start by hand does. The reminder
+        // follows it, as it follows a start made at once.
+        QMetaObject::invokeMethod(
+            this, [this, startNote] { hooks_.measurementRun.StartAutomatically(startNote); }, Qt::QueuedConnection);
         PostMainCommand(MainCmd::ArtNetSetupMode, 254);
         if (calFlags & 1)
-            hooks_.calibration.ShowReminders();
+            QMetaObject::invokeMethod(this, [this] { hooks_.calibration.ShowReminders(); }, Qt::QueuedConnection);
         return;
     }
     // The reminder is answered before the files named on the command line are
@@ -263,7 +277,9 @@ bool MainController::FormCloseQuery()
     emit hooks_.calibrationShown.closeCalTable();
     if (state_.windowsEnde)
         return true;
-    if (MeasurementRunning) {
+    // A start under way (waiting for the clock) is as good as measuring.
+    const auto measuring = [this] { return session_.Running() || session_.Starting(); };
+    if (measuring()) {
         state_.canSetForeGround = false;
         hooks_.frame.ShowMessage(GetTextById(76) + QStringLiteral("\r\n") + GetTextById(77), 78, 0, 0, 1054);
         state_.canSetForeGround = true;
@@ -272,12 +288,13 @@ bool MainController::FormCloseQuery()
         return state_.windowsEnde;
     }
     const bool exit = hooks_.frame.ShowMessage(GetTextById(1406), 101, 1125, 0, 208) == 4;
-    return exit || state_.windowsEnde;
+    // A start that began while the question waited (a browser's) is not closed over.
+    return (exit && !measuring()) || state_.windowsEnde;
 }
 
 bool MainController::QueryEndSession()
 {
-    if (MeasurementRunning && state_.blockWinExit) {
+    if (session_.Running() && state_.blockWinExit) {
         state_.windowsEnde = false;
         return false;
     }
@@ -307,7 +324,12 @@ void MainController::EndSessionStop()
     // unfinished for the next start to offer as a crash.
     if (hooks_.protocolWindows && hooks_.protocolWindows->EndOfMeasurementOpen())
         hooks_.protocolWindows->EndOfMeasurementClosed(2);
-    if (!MeasurementRunning)
+    // A start that waits for the clock ends with the session, before it measures.
+    if (session_.Starting()) {
+        hooks_.measurementRun.StopMessung(2);
+        return;
+    }
+    if (!session_.Running())
         return;
     hooks_.eventLine.SpecialEvent(GetTextById(865), false, false);
     hooks_.measurementRun.StopMessung(2);

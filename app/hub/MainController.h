@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class MeasurementSession;
 struct MeasuringMode;
 class RegistryStore;
 class SystemInhibitor;
@@ -36,9 +37,15 @@ public:
         bool testWelcome = false;   // test runs that show the welcome notice all the same
     };
 
-    // mode: the measuring mode of the measurement's run, which the commands of the
-    // loudest-spot search, the test noise and the calibration wizard read and set.
-    MainController(RegistryStore& store, MeasuringMode& mode, const MainHooks& hooks, QObject* parent = nullptr);
+    // How long the audio device question after an unclean end waits for an operator
+    // before an automatic start takes the stored device by itself.
+    static constexpr int kUnattendedDeviceSeconds = 30;
+
+    // session: the measurement's state, which the close query, the end of the
+    // session and the commands of the test noise read (and the test noise sets the
+    // measuring status through); mode: what the calibration's procedures told.
+    MainController(RegistryStore& store, MeasurementSession& session, MeasuringMode& mode, const MainHooks& hooks,
+                   QObject* parent = nullptr);
     ~MainController() override;
 
     MainState& state() { return state_; }
@@ -102,6 +109,7 @@ private:
     void handleMessage(int kind, int code, qint64 arg);
 
     RegistryStore& store_;
+    MeasurementSession& session_;
     MeasuringMode& mode_;
     MainHooks hooks_;
     MainState state_;

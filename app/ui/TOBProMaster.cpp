@@ -220,7 +220,7 @@ DisplayContext TOBProMaster::DisplayContextNow()
     const Settings& s = services_.settings();
     c.running = MeasurementRunning.load();
     c.now = NowLocal();
-    const int status = services_.measurementRun().mode().statusMessung;
+    const int status = services_.measurementRun().StatusMessung();
     c.spotSearch = status == 1 || status == 4;
     if (AudioServices* audio = services_.engineServices().audio()) {
         c.noisePlaying = audio->noise().NoiseOn();

@@ -93,7 +93,7 @@ void TOBProMaster::ConnectDisplays()
         if (controller_.state().leaving)
             return;
         panels().fieldTypes = services_.settings().fieldType;
-        const int status = services_.measurementRun().mode().statusMessung;
+        const int status = services_.measurementRun().StatusMessung();
         panels().spotSearch = status == 1 || status == 4;
         displays().fields().showNoVals = controller_.state().showNoVals;
         displays().RefreshValueDisplays(arg == MainCmd::RefreshFetchArg);

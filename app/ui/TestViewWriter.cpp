@@ -184,7 +184,7 @@ QJsonObject TestViewWriter::Collect() const
     v["measuring"] = MeasurementRunning.load();
     v["windowShown"] = window_.isVisible();
     v["title"] = window_.windowTitle();
-    v["statusMessung"] = window_.services().measurementRun().mode().statusMessung.load();
+    v["statusMessung"] = window_.services().measurementRun().StatusMessung();
 
     QJsonArray fields;
     for (int i = 0; i < 4; ++i) {

@@ -3,6 +3,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/ui/UiStyle.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -20,6 +21,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// "... the stored input is taken in %s s and the measurement starts."
+constexpr int kTextTakeStoredIn = 1800;
 
 // How a mode button looks: the chosen one in the text colour with the form's colour
 // as its text, the others in the edit colour; the two differ as black and white do,
@@ -59,6 +63,19 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
     setWindowTitle(GetTextById(330));
     StyleDialogColors(this);
     auto* root = new QVBoxLayout(this);
+    // The count-down of a dialog nobody is expected to answer, above everything else.
+    countdown_ = new QLabel(this);
+    countdown_->setObjectName(QStringLiteral("countdown"));
+    countdown_->setWordWrap(true);
+    QFont countdownFont = countdown_->font();
+    countdownFont.setBold(true);
+    countdown_->setFont(countdownFont);
+    countdown_->hide();
+    root->addWidget(countdown_);
+    countdownTimer_ = new QTimer(this);
+    countdownTimer_->setObjectName(QStringLiteral("countdownTimer"));
+    countdownTimer_->setInterval(1000);
+    connect(countdownTimer_, &QTimer::timeout, this, [this] { CountDown(); });
     auto* modes = new QHBoxLayout;
     const int modeTexts[3] = {331, 332, 851};
     for (int m = 0; m < 3; ++m) {
@@ -305,8 +322,47 @@ void TIOSelect::ShowAsioDetails(bool on)
     side_->setCurrentWidget(IsAsioDetails() ? details_ : static_cast<QWidget*>(picture_));
 }
 
+void TIOSelect::TakeAfter(int seconds)
+{
+    if (seconds <= 0)
+        return;
+    secondsLeft_ = seconds;
+    countdown_->setText(FormatText(GetTextById(kTextTakeStoredIn), {QString::number(secondsLeft_)}));
+    countdown_->show();
+    countdownTimer_->start();
+    // A hand in the dialog (a click or a key anywhere in it) ends the count.
+    qApp->installEventFilter(this);
+}
+
+void TIOSelect::CountDown()
+{
+    if (--secondsLeft_ > 0) {
+        countdown_->setText(FormatText(GetTextById(kTextTakeStoredIn), {QString::number(secondsLeft_)}));
+        return;
+    }
+    StopCountDown();
+    // A choice OK does not take waits for someone who completes it.
+    if (!OkShown())
+        return;
+    takenByItself_ = true;
+    accept();
+}
+
+void TIOSelect::StopCountDown()
+{
+    countdownTimer_->stop();
+    countdown_->hide();
+    qApp->removeEventFilter(this);
+}
+
 bool TIOSelect::eventFilter(QObject* watched, QEvent* event)
 {
+    if (countdownTimer_->isActive()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == this || isAncestorOf(w)))
+            StopCountDown();
+    }
     if (watched == picture_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)

@@ -33,6 +33,15 @@ public:
     // reveals the driver details.
     static constexpr int kRevealDetailsMs = 3000;
 
+    // Nobody is expected to answer: the dialog closes with its choice as it stands
+    // (as with OK) after seconds, counted down in a line above its pages, unless
+    // someone takes a hand in it first (a click or a key in it), which ends the count
+    // for good. A choice OK does not take ends it as well.
+    void TakeAfter(int seconds);
+    // It closed by its count-down.
+    bool TakenByItself() const { return takenByItself_; }
+    int SecondsLeft() const { return secondsLeft_; }
+
     // Shows the model's lists and selections again.
     void Refresh();
     bool OkShown() const;
@@ -51,6 +60,8 @@ private:
     void TakeChoices();
     void SetMode(int mode);
     void ShowEndpointInfo();
+    void CountDown();
+    void StopCountDown();
 
     AudioSetupModel& model_;
     bool detailsShown_ = false;
@@ -69,4 +80,8 @@ private:
     QLabel* wasInfo_;
     QWidget* wasAssignLabel_;
     QPushButton* ok_;
+    QLabel* countdown_;
+    QTimer* countdownTimer_;
+    int secondsLeft_ = 0;
+    bool takenByItself_ = false;
 };

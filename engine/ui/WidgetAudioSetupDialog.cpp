@@ -17,8 +17,10 @@ AudioSetupDialogResult WidgetAudioSetupDialog::Exec(AudioSetupModel& model, cons
         dialog.driverChanged = hooks.driverChanged;
         dialog.rescanRequested = hooks.rescanEndpoints;
         dialog.controlPanelRequested = hooks.openControlPanel;
+        dialog.TakeAfter(hooks.takeAfterSeconds);
         result.ok = dialog.exec() == QDialog::Accepted;
         result.detailsShown = dialog.IsAsioDetails();
+        result.unattended = dialog.TakenByItself();
     }
     if (limitsPanelShown_)
         limitsPanelShown_(true);

@@ -134,10 +134,10 @@ bool loadWav(const QString& path, double gain, std::vector<double>& left,
 
 // Pink noise (Kellet's refined filter over white noise from a fixed seed), its mean
 // removed and scaled to exactly the wanted RMS over the whole looped table.
-void buildPink(double rms, std::vector<double>& table)
+void buildPink(double rms, std::vector<double>& table, std::size_t samples, std::uint32_t seed)
 {
-    table.resize(VirtualSignal::kPinkTableLength);
-    std::mt19937 gen(38745);
+    table.resize(samples);
+    std::mt19937 gen(seed);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
     double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
     for (int i = -4800; i < static_cast<int>(table.size()); ++i) {
@@ -195,6 +195,13 @@ QString VirtualAudioSpec::signal() const
         return QStringLiteral("%1, %2 dB").arg(path).arg(levelDb);
     }
     return {};
+}
+
+std::vector<double> VirtualSignal::PinkNoise(double levelDb, std::size_t samples, std::uint32_t seed)
+{
+    std::vector<double> noise;
+    buildPink(rmsForLevel(levelDb), noise, samples, seed);
+    return noise;
 }
 
 std::optional<VirtualAudioSpec> ParseVirtualAudioSpec(const QString& text)
@@ -274,7 +281,7 @@ std::unique_ptr<VirtualSignal> VirtualSignal::create(const VirtualAudioSpec& spe
         s->phaseStep_ = 2.0 * std::numbers::pi * spec.frequency / kRate;
         break;
     case VirtualAudioSpec::Kind::Pink:
-        buildPink(rmsForLevel(spec.levelDb), s->left_);
+        buildPink(rmsForLevel(spec.levelDb), s->left_, kPinkTableLength, kPinkSeed);
         s->right_ = s->left_;
         break;
     case VirtualAudioSpec::Kind::Wav:

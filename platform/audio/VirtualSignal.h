@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +40,11 @@ std::optional<VirtualAudioSpec> VirtualAudioFromEnvironment();
 class VirtualSignal {
 public:
     static constexpr int kPinkTableLength = 10 * 48000;
+    static constexpr std::uint32_t kPinkSeed = 38745;
+
+    // Pink noise as the generator makes it (its table is this with kPinkTableLength
+    // and kPinkSeed), samples long, at levelDb dBFS over the whole of it.
+    static std::vector<double> PinkNoise(double levelDb, std::size_t samples, std::uint32_t seed);
 
     // Loads the WAV file or builds the pink-noise table; nullptr with a reason on failure.
     static std::unique_ptr<VirtualSignal> create(const VirtualAudioSpec& spec, QString* error);

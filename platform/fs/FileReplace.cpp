@@ -33,6 +33,8 @@ bool SyncDescriptor(int fd, QString* error)
     return true;
 }
 
+} // namespace
+
 // The rename lives in the folder: without its sync a power loss may bring back the
 // old name after the program reported the save.
 void SyncFolder(const QString& path)
@@ -44,8 +46,6 @@ void SyncFolder(const QString& path)
     ::fsync(fd);
     ::close(fd);
 }
-
-} // namespace
 
 bool FlushToDisk(QFileDevice& file, QString* error)
 {

@@ -28,6 +28,10 @@ bool ReplaceFile(const QString& path, const QByteArray& data, QString* error = n
 // was. False with the reason in error (when given).
 bool CommitSibling(const QString& sibling, const QString& path, QString* error = nullptr);
 
+// Syncs the folder that holds path: a name made, renamed or removed in it reaches
+// the disk.
+void SyncFolder(const QString& path);
+
 // Pushes what was written to an open file down to the disk: the file's buffer is
 // flushed with its error checked, then the file is synced. For files written in
 // place record by record (the crash-recovery backups), which are the crash record

@@ -18,12 +18,15 @@
 #include "protocol/ui/TMessProtokollEingabe.h"
 #include "protocol/ui/TRestoreBackup.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <exception>
 
 namespace {
 
+constexpr int kTextOfferOneOf = 1574;
+constexpr int kTextOfferOne = 1575;
 
 void ToFront(QWidget* w)
 {
@@ -248,11 +251,41 @@ void ProtocolWindows::EnterProtocolData()
 
 void ProtocolWindows::ShowRestoreDialog(const QString& folder)
 {
+    // A set that could not be archived is read where it lies, and says why.
+    runRestore(folder, protocol_.protocolFiles().KeptSet(), QString());
+}
+
+void ProtocolWindows::OfferCrashedSets()
+{
+    // What the reader cannot restore is not asked about: it would be at every start.
+    LocalFileSystem fs;
+    QList<KeptBackupSet> offers;
+    for (const KeptBackupSet& set : protocol_.protocolFiles().BackupSets().Offers()) {
+        BackupRestore reading(fs);
+        reading.ReadBackupFolder(set.folder, set.prefix);
+        if (reading.CanRestore())
+            offers << set;
+    }
+    for (qsizetype i = 0; i < offers.size(); ++i) {
+        if (host_.SessionEnding())
+            return;
+        const KeptBackupSet& set = offers.at(i);
+        const QString where = QDir::toNativeSeparators(
+            set.prefix.isEmpty() ? set.folder : QDir(set.folder).filePath(set.prefix + QLatin1Char('*')));
+        const QString offer = offers.size() == 1
+            ? FormatText(GetTextById(kTextOfferOne), {where})
+            : FormatText(GetTextById(kTextOfferOneOf), {QString::number(i + 1), QString::number(offers.size()), where});
+        runRestore(set.folder, set, offer);
+    }
+}
+
+void ProtocolWindows::runRestore(const QString& folder, const KeptBackupSet& set, const QString& offer)
+{
     LocalFileSystem fs;
     SaveNameDialog saveDialog(&owner_);
     TRestoreBackup dialog(&owner_, fs, saveDialog, host_.ProtocolFolder());
-    // A set that could not be archived is read where it lies, and says why.
-    dialog.SetKeptSet(protocol_.protocolFiles().KeptSet());
+    dialog.SetKeptSet(set);
+    dialog.SetOffer(offer);
     dialog.InitDir(folder);
     if (dialog.exec() != TRestoreBackup::kRestored)
         return;
@@ -261,9 +294,14 @@ void ProtocolWindows::ShowRestoreDialog(const QString& folder)
         return;
     host_.ProtocolRestored(file);
     // The interrupted measurement is dealt with; a running one keeps its marker and
-    // its set.
+    // its set (the data folder's own), while a set held aside or archived is restored.
+    const QString restoredFolder = dialog.Reading().Folder();
+    const QString prefix = dialog.Reading().SetPrefix();
+    ProtocolFileKeeper& files = protocol_.protocolFiles();
     if (!protocol_.MeasurementRunning())
-        protocol_.protocolFiles().RegMarkRestored(dialog.Reading().Folder(), dialog.Reading().SetPrefix());
+        files.RegMarkRestored(restoredFolder, prefix);
+    else if (!prefix.isEmpty() || QDir(restoredFolder) != QDir(files.BackupFolder()))
+        files.BackupSets().Restored(restoredFolder, prefix);
     ShowProt(file);
 }
 

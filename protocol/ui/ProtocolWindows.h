@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/BackupSetOwner.h"
 #include "protocol/IProtocolWindows.h"
 #include "protocol/ui/TProtokoll.h"
 
@@ -56,6 +57,9 @@ public:
     // last protocol and opens in the viewer, and the crash marker is cleared unless a
     // measurement runs (which keeps its own).
     void ShowRestoreDialog(const QString& folder) override;
+    // The restorable crashed sets never restored, newest first, each in its own
+    // restore dialog that says what becomes of it; the end of the session ends them.
+    void OfferCrashedSets() override;
 
     // Printing stored protocols with the report writer (ProtocolWindowsPrinting.cpp).
     void PrintIt(const QString& file) override;
@@ -87,6 +91,9 @@ private:
     bool NeedHighSpeed() const override;
     // Asks whether the changed hints are kept (the message form's right button).
     bool AskTakeHints();
+    // The restore dialog at folder, reading the given set there; offer: what it says
+    // first of the set offered (empty from the menu).
+    void runRestore(const QString& folder, const KeptBackupSet& set, const QString& offer);
 
     QWidget& owner_;
     ProtocolServices& protocol_;

@@ -117,9 +117,13 @@ void TRestoreBackup::ReadBackupFolder(const QString& folder)
 
 QString TRestoreBackup::InfoText() const
 {
+    QString text = restore_.InfoText();
     if (readsKeptSet(restore_.Folder()) && !kept_.reason.isEmpty())
-        return FormatText(GetTextById(kTextKeptHere), {kept_.reason}) + QStringLiteral("\n\n") + restore_.InfoText();
-    return restore_.InfoText();
+        text = FormatText(GetTextById(kTextKeptHere), {kept_.reason}) + QStringLiteral("\n\n") + text;
+    // The offer speaks of the set it was made for, not of another folder chosen since.
+    if (!offer_.isEmpty() && readsKeptSet(restore_.Folder()))
+        text = offer_ + QStringLiteral("\n\n") + text;
+    return text;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "protocol/BackupRestore.h"
-#include "protocol/ProtocolFileKeeper.h"
+#include "protocol/BackupSetOwner.h"
 
 #include <QDialog>
 
@@ -30,6 +30,8 @@ public:
     // A set that could not be archived: whenever its folder is read, the set is read
     // by its prefix, and why it lies there leads what the dialog says of it.
     void SetKeptSet(const KeptBackupSet& kept) { kept_ = kept; }
+    // What the start-up's offer says first of the set it offers: what becomes of it.
+    void SetOffer(const QString& offer) { offer_ = offer; }
     // The protocol written by the last successful restore.
     QString GetRestoreFile() const { return RestoreFileName; }
 
@@ -66,6 +68,7 @@ private:
     QString protocolFolder_;
     QString RestoreFileName;
     KeptBackupSet kept_;
+    QString offer_;
     double mySf = 1.0;
     bool screenHooked_ = false;
 

@@ -68,7 +68,7 @@ TEST_F(AppServicesTest, SettingsPassesFillTheHubsFlagsAndShutdownWritesThem)
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
     ScriptedMessagePrompt prompt;
     AppServices services(config());
-    MainController controller(store, services.measurementRun().mode(), services.hooks());
+    MainController controller(store, services.measurementRun().session(), services.measurementRun().mode(), services.hooks());
     services.joinHub(controller);
     controller.FormCreate(options());
     EXPECT_TRUE(controller.state().blockWinExit);
@@ -119,7 +119,7 @@ TEST_F(AppServicesTest, OlderReleaseSettingsAreImportedOnApplyWithTheDefaultData
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Missing);
     ScriptedMessagePrompt prompt({kMsgRight}); // "Apply"
     AppServices services(config());
-    MainController controller(store, services.measurementRun().mode(), services.hooks());
+    MainController controller(store, services.measurementRun().session(), services.measurementRun().mode(), services.hooks());
     services.joinHub(controller);
     controller.FormCreate(options());
     ASSERT_GE(prompt.asked().size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(AppServicesTest, OlderReleaseSettingsKeptOutOnCancel)
     store.writeBool("SyncWebTime", false);
     ScriptedMessagePrompt prompt({kMsgLeft}); // "Cancel"
     AppServices services(config());
-    MainController controller(store, services.measurementRun().mode(), services.hooks());
+    MainController controller(store, services.measurementRun().session(), services.measurementRun().mode(), services.hooks());
     services.joinHub(controller);
     controller.FormCreate(options());
     ASSERT_EQ(prompt.asked().size(), 2u); // the import, then the missing calibration
@@ -174,13 +174,14 @@ TEST_F(AppServicesTest, StartUpArchivesAnInterruptedMeasurementsBackups)
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
     ScriptedMessagePrompt prompt;
     AppServices services(config());
-    MainController controller(store, services.measurementRun().mode(), services.hooks());
+    MainController controller(store, services.measurementRun().session(), services.measurementRun().mode(), services.hooks());
     services.joinHub(controller);
     controller.FormCreate(options());
     const QString archive = controller.state().restorePfad;
     EXPECT_TRUE(archive.startsWith(QDir(dir.filePath("docs/Orbalen_2025")).filePath("Backup_"))) << archive.toStdString();
     EXPECT_TRUE(archive.endsWith("_0001"));
-    EXPECT_EQ(QDir(archive).entryList(QDir::Files), QStringList({"DatenBackup1.obb", "SBU1.obb", "werteBackup2.obb"}));
+    EXPECT_EQ(QDir(archive).entryList(QDir::Files),
+        QStringList({"DatenBackup1.obb", "NotRestored.obb", "SBU1.obb", "werteBackup2.obb"}));
     EXPECT_TRUE(QDir(basis).entryList({"*.obb"}, QDir::Files).isEmpty());
     EXPECT_EQ(store.readInteger("Messung"), 0);
     controller.FormDestroy();
@@ -195,7 +196,7 @@ TEST_F(AppServicesTest, EngineRunsWithTheWindowAndTakesItsEvents)
     store.writeString("SntpServer", "127.0.0.1");
     ScriptedMessagePrompt prompt;
     AppServices services(config());
-    MainController controller(store, services.measurementRun().mode(), services.hooks());
+    MainController controller(store, services.measurementRun().session(), services.measurementRun().mode(), services.hooks());
     services.joinHub(controller);
     controller.FormCreate(options());
 
@@ -252,7 +253,7 @@ TEST_F(AppServicesTest, WithoutAWindowNobodyAnswersAndEveryDialogCountsAsCancell
     store.writeString("SntpServer", "127.0.0.1");
     ScriptedMessagePrompt prompt;
     AppServices services(config());
-    MainController controller(store, services.measurementRun().mode(), services.hooks());
+    MainController controller(store, services.measurementRun().session(), services.measurementRun().mode(), services.hooks());
     services.joinHub(controller);
     // A first start opens the basic settings, which nobody confirms.
     controller.FormCreate(options());

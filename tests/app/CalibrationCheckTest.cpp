@@ -151,7 +151,7 @@ TEST_F(CalibrationCheck, SpotSearchChecksTheCalibrationAndRestoresTheStatus)
 
     engine.spotSearch().FindPeakClick(false);
     EXPECT_TRUE(engine.spotSearch().IsFindPeak());
-    EXPECT_EQ(program->mode().statusMessung, 1);
+    EXPECT_EQ(program->StatusMessung(), 1);
     EXPECT_FALSE(services().engineServices().audio()->noise().NoiseOn());
     EXPECT_DOUBLE_EQ(engine.live().Display().fullScale[0], 110.0);
     EXPECT_DOUBLE_EQ(engine.Host().GetKorr(0), 110.0); // the engine runs with them
@@ -159,7 +159,7 @@ TEST_F(CalibrationCheck, SpotSearchChecksTheCalibrationAndRestoresTheStatus)
     commands.clear();
     engine.spotSearch().FindPeakClick(false); // the same entry again ends it
     EXPECT_FALSE(engine.spotSearch().IsFindPeak());
-    EXPECT_EQ(program->mode().statusMessung, 0);
+    EXPECT_EQ(program->StatusMessung(), 0);
     EXPECT_EQ(statusLine(2), GetNoValueText());
     const auto sent = commands.messages();
     auto posted = [&](int code, qint64 arg) {

@@ -163,6 +163,7 @@ protected:
     TCalLog& log() { return *services().calibrationServices().calLog(); }
     MainState& state() { return program->state(); }
     MeasuringMode& mode() { return program->mode(); }
+    int StatusMessung() { return program->StatusMessung(); }
     std::unique_ptr<TDaten> onDisk() const
     {
         auto d = std::make_unique<TDaten>();
@@ -275,7 +276,7 @@ TEST_F(CalibrationProcedure, EachRunKindStoresItsValueAndLogsItsKind)
         EXPECT_EQ(log().GetEntryCalStr(entry), text);
         // The full-scale levels follow the stored calibration again.
         EXPECT_NEAR(services().engineServices().engine().live().Display().fullScale[0], d.calibration().GetCalVal(), 1e-9);
-        EXPECT_EQ(mode().statusMessung, 0);
+        EXPECT_EQ(StatusMessung(), 0);
         EXPECT_FALSE(state().showNoVals);
     }
     // The log on disk holds the three runs.
@@ -303,7 +304,7 @@ TEST_F(CalibrationProcedure, TwoMicrophonesCancelledInTheReferencePartKeepTheMea
     EXPECT_DOUBLE_EQ(d.calibration().GetVMicCalDate(), kStoredTime);
     ASSERT_EQ(log().NumEntries(), 1);
     EXPECT_DOUBLE_EQ(log().GetEntryVal(0), d.calibration().GetCalVal());
-    EXPECT_EQ(mode().statusMessung, 0);
+    EXPECT_EQ(StatusMessung(), 0);
 }
 
 // One program with two microphones and a remark asked after every logged
@@ -326,7 +327,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
         EXPECT_EQ(defaults().calibration().GetCalArt(), 1);
         EXPECT_EQ(log().NumEntries(), 0);
         EXPECT_EQ(windowParts().calibrationWindows().CalLogEditor(), nullptr);
-        EXPECT_EQ(mode().statusMessung, 0);
+        EXPECT_EQ(StatusMessung(), 0);
     }
     const double measurementMic = defaults().calibration().GetCalVal();
     {
@@ -341,7 +342,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
         EXPECT_TRUE(during.holds(defaults().calibration().GetVMicCalDate()));
         EXPECT_EQ(log().NumEntries(), 0);
         EXPECT_EQ(windowParts().calibrationWindows().CalLogEditor(), nullptr);
-        EXPECT_EQ(mode().statusMessung, 0);
+        EXPECT_EQ(StatusMessung(), 0);
     }
     // With the calibrator the same run asks for the remark, in mode 1.
     wizardPerson.method = -1; // the calibrator is now the method last used: no mode rows
@@ -356,7 +357,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
     // The person closes the editor: the calibration mode ends.
     Click(editor->OkButton());
     ASSERT_TRUE(Wait([&] { return windowParts().calibrationWindows().CalLogEditor() == nullptr; }));
-    EXPECT_EQ(mode().statusMessung, 0);
+    EXPECT_EQ(StatusMessung(), 0);
 }
 
 TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
@@ -387,16 +388,16 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
             for (int m = 0; m < 3; ++m)
                 EXPECT_EQ(services().engineServices().engine().live().Display().fullScale[m], 0.0);
             EXPECT_TRUE(state().showNoVals);
-            statusWhileOpen = mode().statusMessung;
+            statusWhileOpen = StatusMessung();
             boxOffered = w.UseIpBox()->isVisible();
             if (boxOffered)
                 Click(w.UseIpBox());
             return !boxOffered;
         }
         // The box's code reaches the window through its queue; a few looks at most.
-        if (mode().statusMessung != 3 && ++looks < 50)
+        if (StatusMessung() != 3 && ++looks < 50)
             return false;
-        statusRemote = mode().statusMessung;
+        statusRemote = StatusMessung();
         return true;
     };
     choose("KalStart");
@@ -414,10 +415,10 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
     for (const MessageRequest& r : person.asked)
         EXPECT_NE(r.text, GetTextById(266)) << "a cancelled calibration asked about the corrections";
     EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 1.5);
-    EXPECT_EQ(mode().statusMessung, 0);
+    EXPECT_EQ(StatusMessung(), 0);
     // The status code of a closed wizard is 6.
     services().calibrationServices().SetCalibrationStatus(true);
-    EXPECT_EQ(mode().statusMessung, 6);
+    EXPECT_EQ(StatusMessung(), 6);
 }
 
 TEST_F(CalibrationProcedure, RefValAndCorrectionQuestion)
@@ -474,5 +475,5 @@ TEST_F(CalibrationProcedure, InvalidInputAssignmentShowsTheMessageAndNoWizard)
     EXPECT_EQ(person.asked.back().text, "Invalid microphone configuration: 2");
     EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 120.0);
     EXPECT_EQ(log().NumEntries(), 0);
-    EXPECT_EQ(mode().statusMessung, 0);
+    EXPECT_EQ(StatusMessung(), 0);
 }

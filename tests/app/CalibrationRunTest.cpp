@@ -164,7 +164,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     EXPECT_TRUE(CalibrationAccepted(services().measurementRun().status().statusId)) << services().measurementRun().status().calibrationHint.toStdString();
     for (int m = 0; m < 3; ++m)
         EXPECT_NEAR(services().engineServices().engine().live().Display().fullScale[m], d.calibration().GetCalVal() + 0.0, 1e-9);
-    EXPECT_EQ(program->mode().statusMessung, 0);
+    EXPECT_EQ(program->StatusMessung(), 0);
 
     // The check after a measurement, from the end-of-measurement dialog.
     const TDateTime checkStarted = NowLocal();
@@ -216,5 +216,5 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
     EXPECT_EQ(log->GetEntryRemark(1), "Calibrator dropped");
     EXPECT_EQ(log->GetEntryRemark(0), "");
     EXPECT_FALSE(eom->isMinimized());
-    EXPECT_EQ(program->mode().statusMessung, 0);
+    EXPECT_EQ(program->StatusMessung(), 0);
 }

@@ -231,7 +231,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     EXPECT_EQ(person.states.front(), 2);
     EXPECT_EQ(person.states.back(), 10);
     EXPECT_EQ(preStartSeen->shown, 1);
-    EXPECT_EQ(st.statusMessung, 2);
+    EXPECT_EQ(program->StatusMessung(), 2);
     EXPECT_FALSE(st.korrOn) << "the correction mode ends with the wizard";
     EXPECT_EQ(services().engineServices().engine().Regulation().messungen[2].Dauer, regulationBefore.messungen[2].Dauer);
     EXPECT_FALSE(services().calibrationServices().correctionWeb().PostToWizard(303, 0)) << "the wizard's window is gone";
@@ -310,7 +310,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
     EXPECT_EQ(person.korrRuns, 1);
     EXPECT_TRUE(seenDuring) << "the correction measures with the peak over 6000 samples C and 10 s Leq A";
     EXPECT_FALSE(st.korrOn);
-    EXPECT_EQ(st.statusMessung, 0);
+    EXPECT_EQ(program->StatusMessung(), 0);
     EXPECT_TRUE(services().engineServices().engine().Regulation() == before);
 
     const TDaten& d = *services().protocolServices().defaultData();

@@ -47,7 +47,7 @@ struct Fixture {
     TOBProMaster window{store, dir.filePath("config")};
     AppServices services{dir.filePath("config")};
     MainWindowParts parts{window, services};
-    MainController controller{store, services.measurementRun().mode(), services.hooks()};
+    MainController controller{store, services.measurementRun().session(), services.measurementRun().mode(), services.hooks()};
     CommandRecorder commands;
 
     Fixture()
@@ -90,6 +90,10 @@ struct Fixture {
         TDaten& running = *services.protocolServices().runningData();
         running.techTexts().SetSaveName(file);
         running.eventTexts().SetHinweisText(services.protocolServices().defaultData()->eventTexts().GetHinweisText());
+        MeasurementSession& session = services.measurementRun().session();
+        session.BeginStart();
+        session.EndStart(true);
+        session.Stop();
         services.measurementRun().MeasurementStopped();
         store.writeInteger("Messung", 2);
         return file;

@@ -37,7 +37,7 @@ namespace {
 // calibration.
 const QStringList kStartUp = {
     "WatchSettingsSaves", "CreateLightStore", "InitAudioOut", "ResetInfoPanel", "ScaleToDpi", "BuildTrayIcons",
-    "OnlyOlderSettingsExist", "ClearWebMirrorCounters", "CreateSyncObjects",
+    "OnlyOlderSettingsExist", "ClearWebMirrorCounters",
     "AllocateSampleRings", "CreateDisplayCopy", "InitDeviceState", "SetReminderDefaults",
     "CreateRegulationStore", "CreateLocationList", "ReadFirstSettings", "ResetStatusMessung", "CreateDeviceLayer",
     "SetEngineThreadsEnabled", "StartVuThread", "StartCalcer", "SetModeCaption", "CreateDefaultData", "CreateIpList",
@@ -47,7 +47,7 @@ const QStringList kStartUp = {
     "RepaintTopAndMiddleAreas", "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt",
     "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
     "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar",
-    "HasBackupsToArchive", "LoadSettings", "WorkArea", "SetCurrentInputAssignment", "GraphExists",
+    "HasCrashedSets", "LoadSettings", "WorkArea", "SetCurrentInputAssignment", "GraphExists",
     "GraphSettingsRead", "AsioDrivers", "ApplyMenuAndFullScreen", "SendInputAssignment", "CheckCorrectionsAtStart",
     "ShowKorrText", "StoredInputUsable", "InputAssignment", "ChangeMicCount", "PrepareLevelMeter", "CheckCalData",
     "PrepareDisplayData", "EnableGraphTimer", "RepaintStatusLine", "SetLevel", "ShowReminders",
@@ -63,7 +63,7 @@ const QStringList kStart = {
     "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar",
     "ShowPreStartDialog", "RunHeadroomCheck", "StartConfirmed", "EnterMeasuringState",
     "AddressList", "BeginMeasuringHold", "MeasuringEntered", "CalibrationCheckedAtStart",
-    "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "SetStatusInfo",
+    "CloseKorrTextEditor", "UpdateBigValueFont", "SetStatusInfo",
     // The lines of the measurement's clock (network time is off here) and of the hold.
     "SetStatusInfo", "ShowNewestMessage", "ShowNewestMessage", "StartEnded",
 };

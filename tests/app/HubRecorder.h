@@ -42,11 +42,6 @@ class IEngineRunRecorder : public IEngineRun {
 public:
     IEngineRunRecorder(IEngineRun& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
 
-    void CreateSyncObjects() override
-    {
-        steps_.add("CreateSyncObjects");
-        parts_.CreateSyncObjects();
-    }
     void AllocateSampleRings() override
     {
         steps_.add("AllocateSampleRings");
@@ -257,6 +252,11 @@ public:
         steps_.add("RunAudioDialog");
         parts_.RunAudioDialog();
     }
+    QString RunAudioDialogUnattended(int seconds) override
+    {
+        steps_.add("RunAudioDialogUnattended");
+        return parts_.RunAudioDialogUnattended(seconds);
+    }
     bool IsSecondInputUsable() const override
     {
         steps_.add("IsSecondInputUsable");
@@ -372,15 +372,20 @@ public:
         steps_.add("ResetStatusMessung");
         parts_.ResetStatusMessung();
     }
-    void MessungStarten(bool autoStart) override
+    void StartAutomatically(const QString& note) override
     {
-        steps_.add("MessungStarten");
-        parts_.MessungStarten(autoStart);
+        steps_.add("StartAutomatically");
+        parts_.StartAutomatically(note);
     }
     void StopMessung(int mode) override
     {
         steps_.add("StopMessung");
         parts_.StopMessung(mode);
+    }
+    void InputLost() override
+    {
+        steps_.add("InputLost");
+        parts_.InputLost();
     }
     void FinishMeasurement(int mode, const QString& password) override
     {
@@ -457,10 +462,10 @@ public:
         steps_.add("ArchiveBackups");
         parts_.ArchiveBackups();
     }
-    bool HasBackupsToArchive() override
+    bool HasCrashedSets() override
     {
-        steps_.add("HasBackupsToArchive");
-        return parts_.HasBackupsToArchive();
+        steps_.add("HasCrashedSets");
+        return parts_.HasCrashedSets();
     }
     void SavePresetIntern() override
     {
@@ -506,6 +511,11 @@ public:
     {
         steps_.add("ShowRestoreDialog");
         parts_.ShowRestoreDialog(folder);
+    }
+    void OfferCrashedSets() override
+    {
+        steps_.add("OfferCrashedSets");
+        parts_.OfferCrashedSets();
     }
     void ShowHinweise(int mode) override
     {
@@ -1156,16 +1166,6 @@ public:
     {
         steps_.add("CloseKorrTextEditor");
         parts_.CloseKorrTextEditor();
-    }
-    void RegMarkMeasuring() override
-    {
-        steps_.add("RegMarkMeasuring");
-        parts_.RegMarkMeasuring();
-    }
-    void BackupStartFailed(const QString& folder) override
-    {
-        steps_.add("BackupStartFailed");
-        parts_.BackupStartFailed(folder);
     }
     void SaveRunningData() override
     {

@@ -137,6 +137,8 @@ public:
     MainWindowParts& windowParts() { return window_->windowParts(); }
     MainState& state() { return window_->controller().state(); }
     MeasuringMode& mode() { return window_->services().measurementRun().mode(); }
+    // The measuring status the measurement session keeps.
+    int StatusMessung() { return window_->services().measurementRun().StatusMessung(); }
     // The program's stored settings.
     IniRegistryStore& store() { return *store_; }
 

@@ -16,7 +16,7 @@ struct Table {
     Table()
     {
         services.attach(&state, nullptr);
-        BindMainCommands(dispatcher, state, services.mode, services.hooks(), [this] { return now; });
+        BindMainCommands(dispatcher, state, services.session, services.mode, services.hooks(), [this] { return now; });
     }
     ~Table() { MeasurementRunning = false; }
 };
@@ -75,11 +75,11 @@ TEST(MainCommandTable, TestNoiseOnlyInSpotSearchOrCorrection)
     };
     for (const Case& c : cases) {
         Table t;
-        t.services.mode.statusMessung = c.status;
+        t.services.session.SetStatusMessung(c.status);
         t.services.mode.korrOn = c.korrOn;
         t.services.outputAvailable = c.output;
         t.dispatcher.handle(MainCmd::TestNoise, c.arg);
-        EXPECT_EQ(t.services.mode.statusMessung, c.statusAfter) << c.status << " " << c.arg;
+        EXPECT_EQ(t.services.session.StatusMessung(), c.statusAfter) << c.status << " " << c.arg;
         EXPECT_EQ(t.services.calls, c.calls) << c.status << " " << c.arg;
     }
 }
@@ -88,7 +88,7 @@ TEST(MainCommandTable, PeakHoldResetOnlyWhileTheSpotSearchStillRuns)
 {
     for (int status : {0, 1, 2, 3, 4, 5, 6}) {
         Table t;
-        t.services.mode.statusMessung = status;
+        t.services.session.SetStatusMessung(status);
         t.dispatcher.handle(MainCmd::ResetPeakHold, 0);
         EXPECT_EQ(t.services.count("ResetFindPeakHold"), status == 1 || status == 4 ? 1 : 0) << status;
     }
@@ -136,7 +136,7 @@ TEST(MainCommandTable, EngineEventsOfAnOlderSetUpAreDropped)
     ON_CALL(services.measurementEvents, EngineEventCurrent(::testing::_)).WillByDefault([](quint32 generation) {
         return generation >= 4;
     });
-    BindMainCommands(d, state, services.mode, services.hooks(), [] { return 0.0; });
+    BindMainCommands(d, state, services.session, services.mode, services.hooks(), [] { return 0.0; });
     d.handle(MainCmd::StoreValues, EngineEventArg(3, 12));
     d.handle(MainCmd::LeqBlockFinished, EngineEventArg(3, 2));
     EXPECT_TRUE(services.calls.isEmpty()) << services.calls.join(", ").toStdString();

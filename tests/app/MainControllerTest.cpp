@@ -32,7 +32,7 @@ protected:
     QTemporaryDir dir;
     MemoryRegistryStore store;
     RecordingHooks services;
-    MainController controller{store, services.mode, services.hooks()};
+    MainController controller{store, services.session, services.mode, services.hooks()};
     TDateTime now = EncodeDateTime(2026, 5, 1, 20, 0, 0);
 
     MainControllerTest() { services.attach(&controller.state(), &store); }
@@ -164,12 +164,10 @@ TEST_F(MainControllerTest, ExistingDefaultDataIsLoaded)
 
 TEST_F(MainControllerTest, PendingBackupIsArchivedAndOffered)
 {
-    touch(basis() + "/Datenbackup1.obb");
-    touch(basis() + "/werteBackup2.obb");
-    store.writeInteger("Messung", 1);
+    ON_CALL(services.protocolData, HasCrashedSets()).WillByDefault(::testing::Return(true));
     controller.FormCreate(options());
     EXPECT_EQ(services.count("ArchiveBackups"), 1);
-    EXPECT_EQ(services.count("ShowRestoreDialog"), 1);
+    EXPECT_EQ(services.count("OfferCrashedSets"), 1);
 }
 
 TEST_F(MainControllerTest, ThrowingDataCodeIsReportedAndTheNextCodeRuns)
@@ -393,7 +391,7 @@ TEST_F(MainControllerTest, OlderSettingsImportedOnlyOnApply)
         return true;
     });
     MemoryRegistryStore st;
-    MainController c(st, s.mode, s.hooks());
+    MainController c(st, s.session, s.mode, s.hooks());
     s.attach(&c.state(), &st);
     s.answers = {2};
     EXPECT_FALSE(c.MigrateRegistry());

@@ -292,7 +292,7 @@ TEST_F(MainMenuTest, TheLoudestSpotSearchCannotStartWhileMeasuring)
     EXPECT_FALSE(search.IsFindPeak());
     search.FindPeakClick(false);
     EXPECT_FALSE(search.IsFindPeak());
-    EXPECT_EQ(window->services().measurementRun().mode().statusMessung, 0);
+    EXPECT_EQ(window->services().measurementRun().StatusMessung(), 0);
     MeasurementRunning = false;
     emit services().windowSignals().setIdleMenus(true);
     action("lsMic")->setEnabled(true);
@@ -385,7 +385,7 @@ TEST_F(MainMenuTest, PopupsSetTheClockModeAndTheNoiseLevel)
     EXPECT_FALSE(action("lsMic")->isEnabled());
     services().engineServices().engine().spotSearch().FindPeakClick(false);
     ASSERT_TRUE(services().engineServices().engine().spotSearch().IsFindPeak());
-    EXPECT_EQ(window->services().measurementRun().mode().statusMessung, 1);
+    EXPECT_EQ(window->services().measurementRun().StatusMessung(), 1);
     QTest::mouseClick(vu, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_TRUE(menu().noiseLevelPopup()->isVisible());
     menu().noiseLevelPopup()->hide();
@@ -646,7 +646,7 @@ TEST_F(MainMenuTest, OptionsEntryOpensTheOptionsOnTheLastPage)
     // status is idle again afterwards.
     window->controller().state().lastOptionID = 4;
     action("Optionen1")->trigger();
-    EXPECT_EQ(window->services().measurementRun().mode().statusMessung, 0);
+    EXPECT_EQ(window->services().measurementRun().StatusMessung(), 0);
     EXPECT_EQ(window->controller().state().artNetSetupMode, -1);
 }
 

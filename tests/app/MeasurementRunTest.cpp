@@ -114,7 +114,7 @@ protected:
         AppServices& services = program->services();
         ASSERT_TRUE(services.measurementRun().StartDinMessung());
         EXPECT_EQ(preStartSeen->shown, 1);
-        EXPECT_EQ(program->mode().statusMessung, 2);
+        EXPECT_EQ(program->StatusMessung(), 2);
         EXPECT_EQ(program->store().readBool("Laeuft"), true);
         ASSERT_TRUE(services.protocolServices().runningData()->techTexts().GetSaveName().startsWith(protocols()))
             << services.protocolServices().runningData()->techTexts().GetSaveName().toStdString();
@@ -186,7 +186,6 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
         return;
     IniRegistryStore& store = program->store();
     AppServices& services = program->services();
-    const MeasuringMode& mode = program->mode();
     const QString protocol = services.protocolServices().runningData()->techTexts().GetSaveName();
 
     // Stored values arrive while measuring, the peak limit starts a recording.
@@ -209,7 +208,7 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
         return;
     EXPECT_EQ(store.readInteger("Messung"), 0); // finished: nothing for a crash restore
     EXPECT_EQ(store.readBool("Laeuft"), false);
-    EXPECT_EQ(mode.statusMessung, 0);
+    EXPECT_EQ(program->StatusMessung(), 0);
 
     // The recording is written once its thread has finished.
     const QString wav = QFileInfo(protocol).path() + "/" + QFileInfo(protocol).completeBaseName() + "_REC_1.WAV";
@@ -474,7 +473,8 @@ TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
             n += d.lists().GetSms(i).meldung == notice ? 1 : 0;
         return n;
     };
-    EXPECT_EQ(told(*services.protocolServices().runningData()), 1);
+    // Written once the engine has read the input up to its time.
+    EXPECT_TRUE(waitUntil([&] { return told(*services.protocolServices().runningData()) == 1; }));
     EXPECT_EQ(services.engineServices().engine().events().EventLines().filter(notice).size(), 1);
     // Later messages do not repeat it.
     ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetSmsCount() >= 2; })) << "no limit event";
@@ -487,6 +487,6 @@ TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
 
     // The next measurement tells it again, once.
     ASSERT_TRUE(services.measurementRun().StartDinMessung());
-    EXPECT_EQ(told(*services.protocolServices().runningData()), 1);
+    EXPECT_TRUE(waitUntil([&] { return told(*services.protocolServices().runningData()) == 1; }));
     services.measurementRun().StopMessung(1);
 }

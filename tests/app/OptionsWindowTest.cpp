@@ -124,6 +124,7 @@ public:
     MainWindowParts& windowParts() { return window->windowParts(); }
     MainState& state() { return window->controller().state(); }
     MeasuringMode& mode() { return services().measurementRun().mode(); }
+    int StatusMessung() { return services().measurementRun().StatusMessung(); }
     void OpenFromMenu() { window->menu().Choose("Optionen1"); }
     std::unique_ptr<IniRegistryStore> Stored() const
     {
@@ -170,7 +171,7 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
     int statusWhileOpen = -1;
     QString peakHoldShown;
     auto actor = std::make_unique<OptionsWindowDialogActor>([&](TobpOptionen& d) {
-        statusWhileOpen = p.mode().statusMessung;
+        statusWhileOpen = p.StatusMessung();
         EXPECT_EQ(d.Pages()->currentIndex(), 3);
         peakHoldShown = d.ComboView(OptionsWindowM::cbRLZ)->currentText();
         EXPECT_EQ(d.ComboView(OptionsWindowM::cbBlink)->currentIndex(), 3);
@@ -192,7 +193,7 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
     actor.reset();
     EXPECT_EQ(statusWhileOpen, 6);
     EXPECT_EQ(peakHoldShown, "1 Second");
-    EXPECT_EQ(p.mode().statusMessung, 0) << "idle again";
+    EXPECT_EQ(p.StatusMessung(), 0) << "idle again";
     EXPECT_EQ(p.state().lastOptionID, OptionsWindowM::PageDisplay);
     EXPECT_EQ(p.state().artNetSetupMode, -1);
     EXPECT_TRUE(OptionsWindowPosted(*recorder, 513, 255));
@@ -263,7 +264,7 @@ TEST_F(OptionsWindow, CancelLeavesTheFilesAndRestoresTheLightStore)
     EXPECT_FALSE(stored->readBool("ShowInfo"));
     EXPECT_FALSE(stored->readInteger("Oben"));
     EXPECT_EQ(FileBytes(p.defaultFile()), defaultsBefore);
-    EXPECT_EQ(p.mode().statusMessung, 0);
+    EXPECT_EQ(p.StatusMessung(), 0);
 }
 
 TEST_F(OptionsWindow, TheAddressBarOpensTheDialogAtTheBar)

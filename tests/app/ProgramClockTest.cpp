@@ -23,6 +23,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include <signal.h>
@@ -278,7 +279,12 @@ TEST_F(ProgramClock, AClockStepWhileTheStartWaitsMovesNeitherTheAnswerNorTheStar
     const qsizetype stepped = log.indexOf(QStringLiteral("test input: clock -40"));
     ASSERT_GE(stepped, 0) << log.toStdString();
     EXPECT_LT(stepped, log.indexOf(QStringLiteral("network time: measured offset"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("measured offset 4\\d{4} ms")))) << log.toStdString();
+    // 40 s, to within the answer's round trip (the server's time is read somewhere in it).
+    const QRegularExpressionMatch measured
+        = QRegularExpression(QStringLiteral("measured offset (-?\\d+) ms, round trip (\\d+) ms")).match(log);
+    ASSERT_TRUE(measured.hasMatch()) << log.toStdString();
+    EXPECT_LE(std::abs(measured.captured(1).toLongLong() - 40000), measured.captured(2).toLongLong() + 5)
+        << log.toStdString();
 
     TDaten d;
     ASSERT_TRUE(LoadProtocol(p, d));

@@ -27,6 +27,7 @@
 #include <QUdpSocket>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -48,7 +49,8 @@ class ProgramStoredInput : public ProgramTest, public ::testing::WithParamInterf
 
 // The crash-recovery backup cannot be written (the program runs as a user who may
 // read its data folder but not write to it): the measurement starts and the operator
-// is told that a crash would lose it.
+// is told, in a notice that stays and among the measurement's event lines, that its
+// backup is not written yet.
 TEST_F(ProgramFailures, BackupFolderThatCannotBeWrittenIsToldAtTheStart)
 {
     if (::geteuid() != 0)
@@ -66,15 +68,13 @@ TEST_F(ProgramFailures, BackupFolderThatCannotBeWrittenIsToldAtTheStart)
     ASSERT_TRUE(p.start());
 
     ASSERT_TRUE(p.startByHand()) << QJsonDocument(p.view()).toJson().toStdString();
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
-        return v.value("dialog").toObject().value("text").toString().contains("backup");
+    // (The notice may give way at once to the next: the default data cannot be
+    // saved in that folder either.)
+    const QString told = "The crash-recovery backup of this measurement cannot be written in\r\n" + p.dataFolder();
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        const QJsonArray lines = v.value("panels").toObject().value("messages").toArray();
+        return std::any_of(lines.begin(), lines.end(), [&](const QJsonValue& l) { return l.toString().contains(told); });
     })) << QJsonDocument(p.view()).toJson().toStdString();
-    const QJsonObject dialog = p.view().value("dialog").toObject();
-    EXPECT_TRUE(dialog.value("text").toString().contains(p.dataFolder())) << dialog.value("text").toString().toStdString();
-    EXPECT_EQ(dialog.value("title").toString(), "Could not Save!");
-    EXPECT_TRUE(p.view().value("measuring").toBool());
-    ASSERT_TRUE(p.answerDialog("Got It"));
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }));
     EXPECT_TRUE(p.view().value("measuring").toBool());
     EXPECT_FALSE(QFile::exists(QDir(p.dataFolder()).filePath("DatenBackup1.obb")));
     EXPECT_TRUE(p.terminate());

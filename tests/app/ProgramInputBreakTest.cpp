@@ -13,6 +13,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TSaveIT6.h"
+#include "support/BreakLines.h"
 #include "support/ProgramHarness.h"
 #include "support/ToneWav.h"
 
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -93,19 +95,6 @@ QString StormLoop(const QString& folder, int seconds)
 }
 
 // The protocol's messages that tell of breaks of the input, in either form.
-QList<TSMS> BreakLines(const TDaten& d)
-{
-    const QString single = GetTextById(1690).section('%', 0, 0);
-    const QString summed = GetTextById(1681).section('%', 0, 0);
-    QList<TSMS> lines;
-    for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i) {
-        const TSMS m = d.lists().GetSms(i);
-        if (m.meldung.startsWith(single) || m.meldung.startsWith(summed))
-            lines << m;
-    }
-    return lines;
-}
-
 QString Mic() { return GetTextById(1676); }
 
 class ProgramInputBreak : public ::testing::Test {
@@ -120,15 +109,7 @@ protected:
         if (HasFailure())
             std::cerr << p.log().toStdString() << std::endl;
     }
-    // The one protocol the measurement left.
-    bool LoadProtocol(TDaten& d)
-    {
-        const QStringList made = QDir(p.protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files);
-        if (made.size() != 1)
-            return false;
-        return d.file().LoadFromFile(QDir(p.protocolsFolder()).filePath(made[0]), TDatenFile::kLoadFull)
-            == TDatenFile::kLoadOk;
-    }
+    bool LoadProtocol(TDaten& d) { return p.loadProtocol(d); }
 };
 
 } // namespace
@@ -184,41 +165,70 @@ TEST_F(ProgramInputBreak, AnAutomaticStartOnADeadInputIsRefusedWithANoticeNaming
     EXPECT_TRUE(QDir(p.protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files).isEmpty());
 }
 
-// An automatic start on an input that runs and gives nothing but zeros: it measures,
-// and says so in a notice that names the input and in the protocol. Its silence is
-// the input's level, not a break: no sound was there for it to break.
-TEST_F(ProgramInputBreak, AnAutomaticStartOnASilentInputIsToldAndInTheProtocol)
+// An automatic start on an input that runs but stays below -100 dB full scale: it
+// measures, and says what it found in a notice that names the input and in the
+// protocol: no signal where the input gives nothing but zeros, otherwise the level it
+// found, in dB of the calibration (a quiet hall below a 24-bit interface's range at
+// 140 dB is no input without a signal). Neither is a break: no sound was there to break.
+TEST_F(ProgramInputBreak, AnAutomaticStartOnAQuietInputSaysWhatItFound)
 {
-    ASSERT_TRUE(p.valid());
-    const QString wav = QDir(p.home()).filePath("silence.wav");
-    ASSERT_TRUE(WriteMonoWav16(wav, std::vector<double>(48000, 0.0)));
-    p.setVirtualInput("wav:" + wav);
-    ASSERT_TRUE(p.prepareAutomaticMeasurement());
-    ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
-        return v.value("measuring").toBool() && v.value("notice").toObject().value("header").toString() == GetTextById(225);
-    }, 60000)) << BreakDump(p.view()).toStdString();
-    const QString text = p.view().value("notice").toObject().value("text").toString();
-    EXPECT_TRUE(text.startsWith(GetTextById(1168) + "\r\n\r\n")) << text.toStdString();
-    const QString named = text.mid((GetTextById(1168) + "\r\n\r\n").size());
-    EXPECT_FALSE(named.isEmpty());
-    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
-        return AnyContains(Messages(v), FormatText(GetTextById(1699), {named}));
-    })) << BreakDump(p.view()).toStdString();
-    EXPECT_TRUE(p.terminate());
-    TDaten d;
-    ASSERT_TRUE(LoadProtocol(d));
-    QStringList lines;
-    for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i)
-        lines << d.lists().GetSms(i).meldung;
-    EXPECT_TRUE(lines.contains(FormatText(GetTextById(1699), {named}))) << lines.join('\n').toStdString();
-    EXPECT_TRUE(BreakLines(d).isEmpty()) << lines.join('\n').toStdString();
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> write;
+        double calibration;
+        QString found;
+    };
+    const double tone = std::pow(10.0, -110.0 / 20.0);
+    const Case cases[] = {
+        {"nothing but zeros", [](const QString& path) { return WriteMonoWav16(path, std::vector<double>(48000, 0.0)); },
+         120.0, GetTextById(1707)},
+        {"a 24-bit tone at -113 dB full scale, calibrated at 140 dB",
+         [&](const QString& path) {
+             std::vector<double> v(48000);
+             for (size_t i = 0; i < v.size(); ++i)
+                 v[i] = tone * std::sin(2.0 * M_PI * 1000.0 * double(i) / 48000.0);
+             return WriteMonoWav24(path, v);
+         },
+         140.0, FormatText(GetTextById(1705), {"27.0", "-113.0"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramHarness h;
+        ASSERT_TRUE(h.valid());
+        const QString wav = QDir(h.home()).filePath("quiet.wav");
+        ASSERT_TRUE(c.write(wav));
+        h.setVirtualInput("wav:" + wav);
+        ASSERT_TRUE(h.prepareAutomaticMeasurement());
+        ASSERT_TRUE(h.plantCalibratedDefaults(c.calibration));
+        ASSERT_TRUE(h.start());
+        ASSERT_TRUE(h.waitForView([](const QJsonObject& v) {
+            return v.value("measuring").toBool() && v.value("notice").toObject().value("header").toString() == GetTextById(225);
+        }, 60000)) << BreakDump(h.view()).toStdString();
+        const QString text = h.view().value("notice").toObject().value("text").toString();
+        const QString head = GetTextById(1168) + "\r\n\r\n" + FormatText(GetTextById(1708), {c.found}) + "\r\n\r\n";
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+        const QString named = text.mid(head.size());
+        EXPECT_FALSE(named.isEmpty());
+        const QString line = FormatText(GetTextById(1699), {c.found, named});
+        ASSERT_TRUE(h.waitForView([&](const QJsonObject& v) { return AnyContains(Messages(v), line); }))
+            << BreakDump(h.view()).toStdString();
+        EXPECT_TRUE(h.terminate());
+        TDaten d;
+        ASSERT_TRUE(h.loadProtocol(d));
+        QStringList lines;
+        for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i)
+            lines << d.lists().GetSms(i).meldung;
+        EXPECT_TRUE(lines.contains(line)) << lines.join('\n').toStdString();
+        EXPECT_TRUE(BreakLines(d).isEmpty()) << lines.join('\n').toStdString();
+        if (HasFailure())
+            std::cerr << h.log().toStdString() << std::endl;
+    }
 }
 
 // A minute of 200 breaks a second, then the end of the session: the program ends
 // within its usual seconds, every storage interval of the measurement has its value,
 // and the protocol sums the storm up in a line every ten seconds, numbered on without
-// a gap and in time order, not in a line per break.
+// a gap and in time order, not in a line per break; the session's end comes last.
 TEST_F(ProgramInputBreak, AStormOfShortBreaksCostsNoValueAndEndsInAFewLines)
 {
     ASSERT_TRUE(p.valid());
@@ -269,20 +279,23 @@ TEST_F(ProgramInputBreak, AStormOfShortBreaksCostsNoValueAndEndsInAFewLines)
         EXPECT_TRUE(m.meldung.contains(Mic()));
     }
     EXPECT_GT(next - 1, int(seconds * 150)) << "every break is counted";
-    // In time order, the break lines among themselves and with the other messages;
-    // a break is read from the input a moment after it came (a device buffer and an
-    // engine turn), and a message written in that moment may stand before its line.
-    constexpr double kReadingDelayMs = 2000.0;
+    // In time order, the break lines among themselves and with the other messages,
+    // to the millisecond; the end of the session is the last line, with the storm's
+    // episode written whole before it.
+    const qint32 count = d.lists().GetSmsCount();
     for (int i = 1; i < breaks.size(); ++i)
         EXPECT_LE(breaks[i - 1].zeitpunkt, breaks[i].zeitpunkt) << "break line " << i;
-    for (qint32 i = 1; i < d.lists().GetSmsCount(); ++i)
-        EXPECT_LE(d.lists().GetSms(i - 1).zeitpunkt, d.lists().GetSms(i).zeitpunkt + kReadingDelayMs / 86400000.0)
+    for (qint32 i = 1; i < count; ++i)
+        EXPECT_LE(d.lists().GetSms(i - 1).zeitpunkt, d.lists().GetSms(i).zeitpunkt)
             << "in time order: " << DateTimeText(d.lists().GetSms(i - 1).zeitpunkt).toStdString() << "."
             << int(std::fmod(d.lists().GetSms(i - 1).zeitpunkt * 86400000.0, 1000.0)) << " "
             << d.lists().GetSms(i - 1).meldung.toStdString() << " / "
             << DateTimeText(d.lists().GetSms(i).zeitpunkt).toStdString() << "."
             << int(std::fmod(d.lists().GetSms(i).zeitpunkt * 86400000.0, 1000.0)) << " "
             << d.lists().GetSms(i).meldung.toStdString();
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(d.lists().GetSms(count - 1).meldung, GetTextById(865));
+    EXPECT_LE(breaks.back().zeitpunkt, d.lists().GetSms(count - 1).zeitpunkt);
 }
 
 // Two microphones: whatever the reference microphone's input does, silent throughout
@@ -313,11 +326,8 @@ TEST_F(ProgramInputBreak, TheReferenceMicrophonesInputIsNoBreakOfTheMeasurementM
         ASSERT_TRUE(two.start());
         ASSERT_TRUE(two.waitForBackedUpValues(12, 120000));
         EXPECT_TRUE(two.terminate());
-        const QStringList made = QDir(two.protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files);
-        ASSERT_EQ(made.size(), 1);
         TDaten d;
-        ASSERT_EQ(d.file().LoadFromFile(QDir(two.protocolsFolder()).filePath(made[0]), TDatenFile::kLoadFull),
-                  TDatenFile::kLoadOk);
+        ASSERT_TRUE(two.loadProtocol(d));
         QStringList lines;
         for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i)
             lines << d.lists().GetSms(i).meldung;

@@ -7,6 +7,7 @@
 #include "foundation/BackupFiles.h"
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
+#include "support/BackupRecords.h"
 #include "support/ProgramTest.h"
 #include "support/RestoreSteps.h"
 #include "support/RootTests.h"
@@ -51,12 +52,7 @@ protected:
         m.eventTexts().SetVeranstaltung("Open Air before the power cut");
         ASSERT_TRUE(m.backup().StartMessung(data));
         for (int i = 0; i < kPlantedValues; ++i) {
-            TSaveIT6 w;
-            w.id = i + 1;
-            w.TimeStamp = start + (i + 1) / 86400.0;
-            w.leq = 90 + i % 7;
-            w.LeqK = 92 + i % 5;
-            w.Peak = 118 + i % 9;
+            const TSaveIT6 w = PlantedValue(i, start);
             m.lists().AddWert(w);
             if (i < 26)
                 m.lists().AddSmsAt(QStringLiteral("Exceed LAeq 30 min, event %1").arg(i + 1), w.TimeStamp);

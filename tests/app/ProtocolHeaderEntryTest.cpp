@@ -24,7 +24,7 @@ struct ProtocolHeaderEntryFixture {
     TOBProMaster window{store, dir.filePath("config")};
     AppServices services{dir.filePath("config")};
     MainWindowParts parts{window, services};
-    MainController controller{store, services.measurementRun().mode(), services.hooks()};
+    MainController controller{store, services.measurementRun().session(), services.measurementRun().mode(), services.hooks()};
 
     ProtocolHeaderEntryFixture()
     {

@@ -2,6 +2,7 @@
 
 #include "app/HubMocks.h"
 #include "app/hub/MainState.h"
+#include "measurement/MeasurementSession.h"
 #include "measurement/MeasuringMode.h"
 #include "foundation/CommandSink.h"
 #include "foundation/SettingNames.h"
@@ -94,6 +95,7 @@ public:
         ON_CALL(protocolData, FreeRemainingObjects()).WillByDefault(rec("FreeRemainingObjects"));
 
         ON_CALL(protocolWindows, ShowRestoreDialog(_)).WillByDefault(rec("ShowRestoreDialog"));
+        ON_CALL(protocolWindows, OfferCrashedSets()).WillByDefault(rec("OfferCrashedSets"));
         ON_CALL(protocolWindows, ShowProt(_)).WillByDefault([this](const QString& f) { note("ShowProt " + f); });
         ON_CALL(protocolWindows, CloseProt()).WillByDefault(rec("CloseProt"));
         ON_CALL(protocolWindows, EndOfMeasurementOpen()).WillByDefault([this] { return endDialogOpen; });
@@ -128,12 +130,12 @@ public:
             note(take ? "CloseKorrTextEditor take" : "CloseKorrTextEditor");
         });
 
-        ON_CALL(measurementRun, ResetStatusMessung()).WillByDefault([this] { mode.statusMessung = 0; });
+        ON_CALL(measurementRun, ResetStatusMessung()).WillByDefault([this] { session.SetStatusMessung(0); });
         ON_CALL(measurementRun, EvaluateStatus()).WillByDefault(rec("EvaluateStatus"));
         ON_CALL(measurementRun, StopMessung(_)).WillByDefault([this](int mode) {
             note(QStringLiteral("StopMessung %1").arg(mode));
             MeasurementRunning = false;
-            this->mode.statusMessung = 0;
+            session.SetStatusMessung(0);
         });
         ON_CALL(eventLine, SpecialEvent(_, _, _)).WillByDefault([this](const QString& text, bool tray, bool idle) {
             note(QStringLiteral("SpecialEvent %1 %2 %3").arg(text).arg(tray).arg(idle));
@@ -162,7 +164,9 @@ public:
         heard(&DisplaySignals::freeInfoWindow, "FreeInfoWindow");
     }
 
-    // The measuring mode the hub is given and the answers above change.
+    // The measurement's state and the procedures' mode the hub is given and the
+    // answers above change; a test makes a measurement run with the flag.
+    MeasurementSession session{MeasurementRunning};
     MeasuringMode mode;
 
     // The hub's state and store the answers above read and change.

@@ -1,10 +1,7 @@
 #include "app/AppPaths.h"
 #include "app/hub/StartupHelpers.h"
-#include "foundation/BackupFiles.h"
-#include "platform/registry/MemoryRegistryStore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,31 +23,6 @@ TEST(StartupHelpers, CommandLine)
         EXPECT_EQ(f.fileToOpen, c.open) << c.args.join(' ').toStdString();
         EXPECT_EQ(f.presetToLoad, c.preset);
     }
-}
-
-// A set is a measurement to restore from its header on: a kill before the first
-// stored value leaves the header images and the events logged so far.
-TEST(StartupHelpers, PendingBackupNeedsAHeaderAndTheMarker)
-{
-    QTemporaryDir dir;
-    auto touch = [&](const char* name) {
-        QFile f(QDir(dir.path()).filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    };
-    MemoryRegistryStore store;
-    EXPECT_FALSE(HasPendingBackup(dir.path(), &store));
-    touch("werteBackup1.obb");
-    touch("SmsBackup1.obb");
-    EXPECT_FALSE(HasPendingBackup(dir.path(), &store)); // no header: nothing of a measurement
-    touch("DATENBACKUP2.OBB");
-    EXPECT_TRUE(HasPendingBackup(dir.path(), &store)); // no marker: still pending
-    store.writeInteger("Messung", 0);
-    EXPECT_FALSE(HasPendingBackup(dir.path(), &store));
-    store.writeInteger("messung", 1);
-    EXPECT_TRUE(HasPendingBackup(dir.path(), &store));
-    QFile::remove(QDir(dir.path()).filePath("werteBackup1.obb"));
-    QFile::remove(QDir(dir.path()).filePath("SmsBackup1.obb"));
-    EXPECT_TRUE(HasPendingBackup(dir.path(), &store)); // the header alone: a measurement was started
 }
 
 TEST(AppPaths, FoldersAreCreated)

@@ -145,6 +145,7 @@ protected:
     }
     const MainState& state() { return window->controller().state(); }
     const MeasuringMode& mode() { return window->services().measurementRun().mode(); }
+    int StatusMessung() { return window->services().measurementRun().StatusMessung(); }
 };
 
 } // namespace
@@ -162,7 +163,7 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
         << "the engine does not run";
     services.measurementDialogs().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(services.measurementRun().StartDinMessung());
-    ASSERT_EQ(mode().statusMessung, 2);
+    ASSERT_EQ(StatusMessung(), 2);
 
     // The value fields reach the browser through the main window's mirror.
     ASSERT_TRUE(Wait([&] { return Ask("/GETWERT0").text.endsWith(" dB"); })) << Ask("/GETWERT0").text.toStdString();
@@ -181,7 +182,7 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
     // The test noise belongs to the spot search: nothing happens while measuring.
     EXPECT_EQ(Ask("/STARTPINK").text, "---");
     QCoreApplication::processEvents();
-    EXPECT_EQ(mode().statusMessung, 2);
+    EXPECT_EQ(StatusMessung(), 2);
     EXPECT_FALSE(services.engineServices().engine().spotSearch().IsFindPeak());
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
@@ -195,19 +196,19 @@ TEST_F(WebCommandProgram, ABrowserSwitchesTheSpotSearchsTestNoise)
 {
     AppServices& services = window->services();
     services.engineServices().engine().spotSearch().FindPeakClick(false);
-    ASSERT_EQ(mode().statusMessung, 1);
+    ASSERT_EQ(StatusMessung(), 1);
     EXPECT_EQ(Ask("/STOPPINK").text, "---");
     EXPECT_EQ(Ask("/STARTPINK").text, "---");
     if (services.engineServices().audioDevice().AudioOutputAvailable()) {
-        ASSERT_TRUE(Wait([&] { return mode().statusMessung == 4; }));
+        ASSERT_TRUE(Wait([&] { return StatusMessung() == 4; }));
         EXPECT_EQ(Ask("/PEAKRESET").text, "---");
         EXPECT_EQ(Ask("/js/stoppink").text, "---");
-        ASSERT_TRUE(Wait([&] { return mode().statusMessung == 1; }));
+        ASSERT_TRUE(Wait([&] { return StatusMessung() == 1; }));
     } else {
         // Without an audio output (the virtual input has none) the switch stays
         // off, as a click on it would: the command the browser posted is handled.
         QCoreApplication::processEvents();
-        EXPECT_EQ(mode().statusMessung, 1);
+        EXPECT_EQ(StatusMessung(), 1);
     }
     EXPECT_EQ(Ask("/PEAKRESET").text, "---");
     QCoreApplication::processEvents();

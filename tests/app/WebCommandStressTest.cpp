@@ -85,12 +85,12 @@ TEST(WebCommandStress, WizardsComeAndGoWhileBrowsersPoll)
             s.crest = 0.1 * round;
             s.infoText = QString(round, QLatin1Char('i'));
             cal.Publish(s);
-            services.measurementRun().mode().statusMessung = 3;
+            services.measurementRun().session().SetStatusMessung(3);
             services.measurementRun().mode().kalStatus = round % 5;
         } else {
             korr.SetTarget(korrWindow.get());
             korr.Publish({true, true, true, QString(round * 2, QLatin1Char('k'))});
-            services.measurementRun().mode().statusMessung = 5;
+            services.measurementRun().session().SetStatusMessung(5);
         }
         ++state.statusInfo;
         std::array<MirrorField, 4> fields;
@@ -111,7 +111,7 @@ TEST(WebCommandStress, WizardsComeAndGoWhileBrowsersPoll)
             korr.Clear();
         calWindow->removed = true;
         korrWindow->removed = true;
-        services.measurementRun().mode().statusMessung = 0;
+        services.measurementRun().session().SetStatusMessung(0);
         windows.push_back(std::move(calWindow));
         windows.push_back(std::move(korrWindow));
     }

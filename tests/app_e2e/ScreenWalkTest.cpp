@@ -12,6 +12,7 @@
 #include "foundation/TextTable.h"
 #include "support/LoopbackAddress.h"
 #include "support/ProgramTest.h"
+#include "support/InputSignals.h"
 #include "support/ReservedPort.h"
 #include "support/ToneWav.h"
 #include "support/WaitUntil.h"
@@ -480,8 +481,9 @@ namespace {
 
 // A broken input on the same screen, in every language and layout: the level meter
 // telling of a dropout while no measurement runs, the notice and the first line of a
-// storm of short breaks during a measurement, and the notice of an automatic start on
-// an input that does not run.
+// storm of short breaks during a measurement, the line of a converter stuck at full
+// scale, and the notices of an automatic start on an input that is too quiet and on
+// one that does not run.
 class ScreenInputBreaks : public ScreenWalk {
 protected:
     // Another program beside the walk's, on its screen in the look's language and layout.
@@ -569,6 +571,56 @@ TEST_P(ScreenInputBreaks, TheMetersBreakTextAndTheDeadInputNotice)
         ExpectNoticeClearOf(storm, {"Top", "Mitte", "PeakDisplay", "VU", "InfoMessung"});
         ASSERT_NO_FATAL_FAILURE(ShootOf(storm, "input-break-storm"));
         EXPECT_TRUE(storm.terminate());
+    }
+    {
+        // A converter that sticks at full scale for 2 s in every 8 s of pink noise.
+        std::vector<double> loop = inputsignals::Generated(QStringLiteral("pink:-20"), 8);
+        inputsignals::Hold(loop, 48000, 96000, 1.0);
+        ProgramHarness stuck;
+        const QString wav = QDir(stuck.home()).filePath("stuck.wav");
+        ASSERT_TRUE(WriteMonoWav16(wav, loop));
+        stuck.setVirtualInput("wav:" + wav);
+        ASSERT_TRUE(stuck.prepareAutomaticMeasurement());
+        OnTheScreen(stuck);
+        ASSERT_TRUE(stuck.flushSettings());
+        ASSERT_TRUE(stuck.start());
+        // Its line, named as stuck, beside the lines of the peaks it made.
+        const auto words = [&](int id) {
+            return GetTextByIdLang(id, GetParam().language).section(QStringLiteral("%s)"), 1).section('%', 0, 0);
+        };
+        ASSERT_TRUE(stuck.waitForView([&](const QJsonObject& v) {
+            bool line = false;
+            for (const QJsonValue& m : v.value("panels").toObject().value("messages").toArray())
+                line = line || m.toString().contains(words(1700)) || m.toString().contains(words(1702));
+            return v.value("measuring").toBool() && line;
+        }, 60000)) << Dump(stuck.view());
+        ExpectNoticeClearOf(stuck, {"Top", "Mitte", "PeakDisplay", "VU", "InfoMessung"});
+        ASSERT_NO_FATAL_FAILURE(ShootOf(stuck, "input-break-stuck"));
+        EXPECT_TRUE(stuck.terminate());
+    }
+    {
+        // A 1-kHz tone at -113 dB full scale on 24 bits, calibrated at 140 dB: a quiet
+        // hall under the interface's range.
+        std::vector<double> loop(48000);
+        for (size_t i = 0; i < loop.size(); ++i)
+            loop[i] = std::pow(10.0, -110.0 / 20.0) * std::sin(2.0 * M_PI * 1000.0 * double(i) / 48000.0);
+        ProgramHarness quiet;
+        const QString wav = QDir(quiet.home()).filePath("quiet.wav");
+        ASSERT_TRUE(WriteMonoWav24(wav, loop));
+        quiet.setVirtualInput("wav:" + wav);
+        ASSERT_TRUE(quiet.prepareAutomaticMeasurement());
+        ASSERT_TRUE(quiet.plantCalibratedDefaults(140.0));
+        OnTheScreen(quiet);
+        ASSERT_TRUE(quiet.flushSettings());
+        ASSERT_TRUE(quiet.start());
+        ASSERT_TRUE(quiet.waitForView([&](const QJsonObject& v) {
+            const QJsonObject notice = v.value("notice").toObject();
+            return v.value("measuring").toBool() && notice.value("shown").toBool()
+                && notice.value("header").toString() == GetTextByIdLang(225, GetParam().language);
+        }, 60000)) << Dump(quiet.view());
+        ExpectNoticeClearOf(quiet, {"Top", "Mitte", "PeakDisplay", "VU"});
+        ASSERT_NO_FATAL_FAILURE(ShootOf(quiet, "quiet-input-notice"));
+        EXPECT_TRUE(quiet.terminate());
     }
     {
         ProgramHarness dead;

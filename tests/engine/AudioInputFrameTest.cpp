@@ -303,6 +303,49 @@ TEST_F(AudioFrameTest, InputAssignmentChangesRestartOnlyWhenTheValueChanges)
     EXPECT_EQ(path1.starts, (std::vector<bool>{false, false}));
 }
 
+// A measurement's start takes one microphone at once and holds it: the two-microphone
+// commands the start-up queued before it, or any sent while it runs, restart nothing;
+// the last one asked for is what the end of the hold returns to (the one before,
+// when none was). A device lost while the input is held ends the start or the
+// measurement first, and only a measurement is said to be stopped.
+TEST_F(AudioFrameTest, AHeldInputSwitchesOnceAndReturnsToTheLastAssignmentAskedFor)
+{
+    useMode(1);
+    frame.SetCurrentInputAssignment(0);
+    frame.SetInputMode(3);
+    ASSERT_EQ(frame.InputAssignment(), 3);
+    const size_t starts = path1.starts.size();
+    frame.HoldInput(1, 3);
+    EXPECT_TRUE(frame.InputHeld());
+    EXPECT_EQ(frame.InputAssignment(), 1);
+    EXPECT_EQ(path1.starts.size(), starts + 1) << "set up once, at the start";
+    for (const int asked : {3, 3, 1, 3})
+        frame.SetInputMode(asked);
+    EXPECT_EQ(frame.InputAssignment(), 1);
+    EXPECT_EQ(path1.starts.size(), starts + 1) << "nothing restarts the held input";
+    EXPECT_EQ(frame.ReleaseInput(), 3);
+    EXPECT_FALSE(frame.InputHeld());
+
+    frame.HoldInput(1, 3);
+    frame.SetInputMode(1);
+    EXPECT_EQ(frame.ReleaseInput(), 1) << "the last one asked for meanwhile";
+    frame.HoldInput(1, 3);
+    EXPECT_EQ(frame.ReleaseInput(), 3) << "none asked for: the one before";
+
+    for (const bool measuring : {false, true}) {
+        SCOPED_TRACE(measuring);
+        frame.StartAudioDevice(false);
+        frame.HoldInput(1, 3);
+        host.measuring = measuring;
+        host.calls.clear();
+        frame.AudioDeviceLost();
+        EXPECT_TRUE(host.calls.contains("stopMeasurement")) << "the start or the measurement ends first";
+        ASSERT_FALSE(prompt.asked().empty());
+        EXPECT_EQ(prompt.asked().back().text.contains(GetTextById(201)), measuring);
+        frame.ReleaseInput();
+    }
+}
+
 // ---- lost device --------------------------------------------------------------------
 
 TEST_F(AudioFrameTest, LostDeviceStopsMeasurementAndDeviceAndOffersTheDialog)

@@ -7,6 +7,7 @@
 #include "support/WaitUntil.h"
 #include "foundation/MainCommands.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -185,15 +186,18 @@ TEST(WebTimeSync, AsynchronousQueryIsAppliedOnTheAskingThreadOnce)
     SetTimeOffset(0);
 }
 
-// A start waits for the query under way and takes its answer; the events of the
-// window go on meanwhile. Without a query it waits for nothing; a server that never
-// answers holds it no longer than the guard.
-TEST(WebTimeSync, SettleWaitsForTheAnswerWithTheEventsRunning)
+// A start that waits for the query under way hears of its end from the event loop,
+// once the answer is applied, never inside its own call; the window's events run on
+// meanwhile. Without a query nothing waits. A query that fails ends the wait as well,
+// and a waiter that is gone by then is told nothing.
+TEST(WebTimeSync, ASettledQueryIsToldFromTheEventLoop)
 {
     SetTimeOffset(0);
     WebTimeSync sync;
     sync.setClocks(Held());
-    EXPECT_TRUE(sync.settle(0)) << "no query: at once";
+    QObject start;
+    int settled = 0;
+    EXPECT_FALSE(sync.whenSettled(&start, [&] { ++settled; })) << "no query: nothing to wait for";
 
     std::promise<void> answer;
     std::shared_future<void> answered = answer.get_future().share();
@@ -202,6 +206,11 @@ TEST(WebTimeSync, SettleWaitsForTheAnswerWithTheEventsRunning)
         return offsetOf(-30000);
     });
     sync.startAsync(true, nullptr);
+    ASSERT_TRUE(sync.whenSettled(&start, [&] {
+        ++settled;
+        EXPECT_FALSE(sync.queryRunning());
+        EXPECT_EQ(GetTimeOffset(), -30000) << "applied before the waiter hears of it";
+    }));
     int painted = 0;
     QTimer paint;
     QObject::connect(&paint, &QTimer::timeout, [&] {
@@ -210,13 +219,13 @@ TEST(WebTimeSync, SettleWaitsForTheAnswerWithTheEventsRunning)
             answer.set_value();
     });
     paint.start(20);
-    EXPECT_TRUE(sync.settle(10000));
+    EXPECT_TRUE(WaitUntil([&] { return settled > 0; }, 10000));
     paint.stop();
+    EXPECT_EQ(settled, 1);
     EXPECT_GE(painted, 3);
-    EXPECT_FALSE(sync.queryRunning());
-    EXPECT_EQ(GetTimeOffset(), -30000);
 
-    // A server that does not answer: the guard ends the wait, the offset stays.
+    // A server that does not answer: its failure ends the wait; a waiter gone by then
+    // hears nothing, the one still there once.
     std::promise<void> late;
     std::shared_future<void> lateAnswered = late.get_future().share();
     sync.setQuery([&](SntpClient::Error* e) {
@@ -225,12 +234,18 @@ TEST(WebTimeSync, SettleWaitsForTheAnswerWithTheEventsRunning)
         return std::optional<SntpClient::Result>();
     });
     sync.startAsync(true, nullptr);
-    EXPECT_TRUE(sync.settle(50));
-    EXPECT_TRUE(sync.queryRunning());
-    EXPECT_EQ(GetTimeOffset(), -30000);
+    int goneHeard = 0;
+    {
+        QObject gone;
+        ASSERT_TRUE(sync.whenSettled(&gone, [&] { ++goneHeard; }));
+    }
+    ASSERT_TRUE(sync.whenSettled(&start, [&] { ++settled; }));
     late.set_value();
-    EXPECT_TRUE(WaitUntil([&] { return !sync.queryRunning(); }, 10000));
-    EXPECT_EQ(GetTimeOffset(), -30000);
+    EXPECT_TRUE(WaitUntil([&] { return settled == 2; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(goneHeard, 0);
+    EXPECT_EQ(settled, 2);
+    EXPECT_EQ(GetTimeOffset(), -30000) << "no answer: the correction stays";
     SetTimeOffset(0);
 }
 

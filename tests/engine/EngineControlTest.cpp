@@ -21,6 +21,7 @@
 #include <numeric>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -133,7 +134,7 @@ protected:
         ctl.Calcer()->turn(now, boot); // set-up
         defaults.run().SetStartTime(now);
         defaults.techTexts().SetSaveName(dir.filePath("Event.OBM"));
-        ctl.records().PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
+        ctl.records().PrepareMeasurementData("Event", 0, dir.filePath("Default.obm"));
         ctl.records().ResetRecordLatches();
         ctl.events().ResetStatusLatches();
         measuring = true;
@@ -154,13 +155,32 @@ protected:
         }
     }
 
-    // Hands the engine's records and blocks to the control, in posting order, and
-    // drops those of an older set-up, as the command table does.
+    // ms of a storm of breaks (5 ms of digital silence between single samples of the
+    // tone, about 200 a second) in turns of 25 ms, each turn's posts handed over.
+    void Storm(int ms)
+    {
+        std::vector<double> block(1200);
+        for (int t = 0; t < ms; t += 25) {
+            for (int i = 0; i < 1200; ++i, ++stormSample)
+                block[i] = stormSample % 241 == 0 ? 0.01 : 0.0;
+            rings.Write(block.data(), nullptr, 1200);
+            now += 25.0 / kMsPerDay;
+            boot += 25;
+            ctl.Calcer()->turn(now, boot);
+            Deliver();
+        }
+    }
+    qint64 stormSample = 0;
+
+    // Hands the engine's records, blocks and input breaks to the control, in posting
+    // order, and drops records and blocks of an older set-up, as the command table does.
     void Deliver()
     {
         const auto msgs = rec.messages();
         rec.clear();
         for (const auto& m : msgs) {
+            if (m.code == MainCmd::InputBreak)
+                ctl.events().TakeInputBreaks();
             if ((m.code != 47 && m.code != 49) || !ctl.records().IsCurrentEvent(EngineEventGeneration(m.arg)))
                 continue;
             const qint32 value = EngineEventValue(m.arg);
@@ -425,17 +445,81 @@ TEST_F(EngineControlTest, AWindowHeldForAMinuteTakesEveryRecordMadeMeanwhile)
     EXPECT_EQ(werte->Dropped(), 0);
 }
 
-TEST_F(EngineControlTest, PreparedMeasurementTakesTheHeaderAndStartsTheBackupSet)
+// A set-up of the engine while the window has not yet taken its last records (a
+// held window, announcements still queued): they reach the measurement before the
+// new set-up's own, none lost and none taken twice, also when an announcement of
+// the earlier set-up comes after the set-up.
+TEST_F(EngineControlTest, RecordsNotYetTakenSurviveASetUp)
+{
+    StartMeasurement();
+    Run(2500);
+    Deliver();
+    ASSERT_EQ(RunningIds(), (std::vector<qint32>{1, 2}));
+    Run(2000); // records 3 and 4, announced but not yet taken
+    const auto late = rec.messages();
+    rec.clear();
+    ctl.ResetCalculation();
+    Run(1000); // the set-up, then record 1 of the new series
+    Run(2000); // records 2 and 3
+    // The earlier set-up's announcements arrive after the set-up.
+    for (const auto& m : late)
+        if (m.code == MainCmd::StoreValues)
+            ctl.records().StoreNewValues(EngineEventValue(m.arg));
+    Deliver();
+    EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3, 4, 1, 2, 3}));
+    for (qint32 i = 0; i < running.lists().GetWerteAnzahl(); ++i)
+        EXPECT_GT(running.lists().GetWert(i).leq, 0.0) << i; // in dB, not energy
+    EXPECT_EQ(running.lists().GetSmsCount(), 0);
+}
+
+// A record the value layer had to give up (the window took none for a day) is a line
+// of the measurement, with how many and from when to when.
+TEST_F(EngineControlTest, ARecordGivenUpIsAnEventLine)
+{
+    StartMeasurement();
+    TWertCreate* werte = ctl.ValueLayer();
+    ASSERT_NE(werte, nullptr);
+    const TDateTime first = now;
+    {
+        std::lock_guard<std::mutex> lock(EngineLock);
+        TSaveIT6 r;
+        for (qint32 id = 1; id <= TWertCreate::kMaxKept + 2; ++id) {
+            r.id = id;
+            r.TimeStamp = first + id / 86400.0;
+            werte->AddValue(r);
+        }
+    }
+    ctl.records().StoreNewValues(-1);
+    EXPECT_EQ(running.lists().GetWerteAnzahl(), TWertCreate::kMaxKept);
+    ASSERT_EQ(running.lists().GetSmsCount(), 1);
+    EXPECT_EQ(running.lists().GetSms(0).meldung,
+        FormatText(GetTextById(1577), {"2", DateTimeText(first + 1 / 86400.0), DateTimeText(first + 2 / 86400.0)}));
+    ctl.records().StoreNewValues(-1);
+    EXPECT_EQ(running.lists().GetSmsCount(), 1);
+}
+
+// The running measurement takes the default data's header with empty lists; its
+// backup set is the protocol's to start, not the engine's.
+TEST_F(EngineControlTest, PreparedMeasurementTakesTheHeaderWithEmptyLists)
 {
     defaults.eventTexts().SetVeranstaltung("Open Air");
     running.run().SetLEQmax(90.0, now);
+    TSaveIT6 earlier;
+    earlier.id = 7;
+    running.lists().AddWert(earlier);
+    running.lists().AddSms("an earlier measurement's line");
+    running.lists().AddBlock(TBlockDaten7());
     StartMeasurement();
+    EXPECT_EQ(running.lists().GetWerteAnzahl(), 0);
+    EXPECT_EQ(running.lists().GetSmsCount(), 0);
+    EXPECT_EQ(running.lists().GetNumBlocks(), 0);
+    EXPECT_EQ(display.lists().GetWerteAnzahl(), 0);
     EXPECT_EQ(running.eventTexts().GetVeranstaltung(), "Open Air");
     EXPECT_EQ(display.eventTexts().GetVeranstaltung(), "Open Air");
     EXPECT_EQ(running.run().GetMaxData().maxLeqVal, 0.0);
     EXPECT_EQ(running.techTexts().GetSaveName(), dir.filePath("Event.OBM"));
     EXPECT_EQ(defaults.techTexts().GetSaveName(), dir.filePath("Default.obm"));
-    EXPECT_TRUE(QFile::exists(dir.filePath("DatenBackup1.obb")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("DatenBackup1.obb")));
 }
 
 TEST_F(EngineControlTest, RecordsAreNotStoredWhileIdle)
@@ -485,6 +569,9 @@ TEST_F(EngineControlTest, TheMeasurementsClockDatesItsEventLinesAcrossAClockStep
     EXPECT_TRUE(ctl.Calcer()->ClockHeld());
     Run(1000);
     ctl.events().SpecialEvent(QStringLiteral("after the restart"), false, false);
+    // A line is written once the engine has judged the input up to its time.
+    Run(100);
+    Deliver();
 
     QList<qint64> after; // ms after the start
     QStringList texts;
@@ -536,7 +623,8 @@ TEST_F(EngineControlTest, ABreakOutsideAMeasurementIsShownOnTheMeterForAMoment)
 }
 
 // During a measurement its breaks are its lines, and a line of another kind finds the
-// breaks before it written: a silence that runs is told as begun, then as ended.
+// breaks before it written: a silence that ended before the line is one line, one
+// that still runs when the line is written is told as begun, then as ended.
 TEST_F(EngineControlTest, AMeasurementsBreaksAreItsLinesBeforeItsOtherLines)
 {
     StartMeasurement();
@@ -544,19 +632,28 @@ TEST_F(EngineControlTest, AMeasurementsBreaksAreItsLinesBeforeItsOtherLines)
     Run(1000);
     Run(600, 0.0);
     ctl.events().TakeInputBreaks();
+    Run(1000);
     ctl.events().SpecialEvent(QStringLiteral("A note of the operator"), false, false);
     Run(1000);
-    ctl.events().TakeInputBreaks();
+    Deliver();
+    Run(600, 0.0);
+    ctl.events().SpecialEvent(QStringLiteral("Another note"), false, false);
+    Run(300, 0.0);
+    Deliver();
+    Run(1000);
+    Deliver();
     Run(6000);
-    ctl.events().TakeInputBreaks();
+    Deliver();
     const QString mic = GetTextById(1676);
-    ASSERT_EQ(running.lists().GetSmsCount(), 3);
-    EXPECT_EQ(running.lists().GetSms(0).meldung, FormatText(GetTextById(1683), {"1", mic}));
-    EXPECT_EQ(running.lists().GetSms(1).meldung, QStringLiteral("A note of the operator"));
-    EXPECT_EQ(running.lists().GetSms(2).meldung, FormatText(GetTextById(1685), {"1", mic, "0.600"}));
-    for (int i = 1; i < 3; ++i)
+    QStringList lines;
+    for (int i = 0; i < running.lists().GetSmsCount(); ++i)
+        lines << running.lists().GetSms(i).meldung;
+    EXPECT_EQ(lines, (QStringList{FormatText(GetTextById(1690), {"1", mic, "0.600"}), "A note of the operator",
+                                  FormatText(GetTextById(1683), {"2", mic}), "Another note",
+                                  FormatText(GetTextById(1685), {"2", mic, "0.900"})}));
+    for (int i = 1; i < running.lists().GetSmsCount(); ++i)
         EXPECT_LE(running.lists().GetSms(i - 1).zeitpunkt, running.lists().GetSms(i).zeitpunkt);
-    EXPECT_EQ(ctl.events().InputBreaksInMeasurement(), 1);
+    EXPECT_EQ(ctl.events().InputBreaksInMeasurement(), 2);
 }
 
 TEST_F(EngineControlTest, CrashWhileIdleShowsTwoMessages)
@@ -688,7 +785,7 @@ TEST_F(EngineControlTest, RecordsAndBlocksOfTheSetUpBeforeTheStartAreDropped)
     const TDateTime start = now;
     defaults.run().SetStartTime(start);
     defaults.techTexts().SetSaveName(dir.filePath("Event.OBM"));
-    ctl.records().PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
+    ctl.records().PrepareMeasurementData("Event", 0, dir.filePath("Default.obm"));
     ctl.records().ResetRecordLatches();
     ctl.ResetCalculation();
     ctl.records().MarkMeasurementStarted("Event", start);
@@ -820,3 +917,49 @@ TEST_F(EngineControlTest, ReferenceClickSwitchesARunningSearchAndASecondClickEnd
 }
 
 } // namespace
+
+// The end of the session in a storm of breaks that began before the measurement: every
+// line lies between the start and the stop and no time goes back; the storm's lines
+// sum it up at most every ten seconds, and its episode's last line, up to the stop,
+// stands before the line of the session's end.
+TEST_F(EngineControlTest, ASessionsEndInAStormFindsTheEpisodeWrittenBeforeIt)
+{
+    ctl.StartCalcer();
+    ctl.Calcer()->turn(now, boot);
+    Run(1000);
+    Storm(2000);
+    StartMeasurement();
+    const TDateTime start = now;
+    ctl.events().StartInputBreaks(start);
+    Storm(12000);
+    ctl.events().SpecialEvent(GetTextById(865), false, false);
+    const TDateTime sessionEnd = now;
+    // The stop waits for the engine's last turn.
+    Storm(50);
+    measuring = false;
+    const TDateTime stop = now;
+    ctl.events().FinishInputBreaks(stop);
+
+    const QString summed = GetTextById(1681).section('%', 0, 0);
+    QStringList lines;
+    for (int i = 0; i < running.lists().GetSmsCount(); ++i) {
+        const TSMS m = running.lists().GetSms(i);
+        lines << m.meldung;
+        EXPECT_GE(m.zeitpunkt, start) << m.meldung.toStdString();
+        EXPECT_LE(m.zeitpunkt, stop) << m.meldung.toStdString();
+        if (i > 0)
+            EXPECT_LE(running.lists().GetSms(i - 1).zeitpunkt, m.zeitpunkt) << m.meldung.toStdString();
+    }
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(summed + "1 ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(summed)) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], GetTextById(865));
+    EXPECT_EQ(running.lists().GetSms(2).zeitpunkt, sessionEnd);
+    // Every break of the measurement is counted, numbered on without a gap.
+    static const QRegularExpression numbers(QStringLiteral("^\\D+(\\d+)\\D+(\\d+)"));
+    const QRegularExpressionMatch first = numbers.match(lines[0]), second = numbers.match(lines[1]);
+    ASSERT_TRUE(first.hasMatch() && second.hasMatch());
+    EXPECT_EQ(second.captured(1).toInt(), first.captured(2).toInt() + 1);
+    EXPECT_EQ(second.captured(2).toInt(), ctl.events().InputBreaksInMeasurement());
+    EXPECT_NEAR(ctl.events().InputBreaksInMeasurement(), 12050 * 48 / 241, 3);
+}

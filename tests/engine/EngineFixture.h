@@ -49,7 +49,7 @@ struct FakeHost : ICalcerHost {
 struct CountingValueLayer : IValueLayer {
     int resets = 0;
     std::vector<TSaveIT6> added;
-    void resetIt() override { ++resets; }
+    void resetIt(quint32) override { ++resets; }
     void AddValue(const TSaveIT6& r) override { added.push_back(r); }
 };
 

@@ -35,7 +35,8 @@ struct Recorder {
 
 // Breaks of one group found whole: count of them, the first at fromMs, one every stepMs,
 // each samples long.
-InputBreakSpan Found(int group, int count, double fromMs, double stepMs, qint64 samples, bool silence = true)
+InputBreakSpan Found(int group, int count, double fromMs, double stepMs, qint64 samples,
+                     InputBreaks::Held held = InputBreaks::Held::Silence)
 {
     InputBreakSpan s;
     s.group = group;
@@ -44,7 +45,8 @@ InputBreakSpan Found(int group, int count, double fromMs, double stepMs, qint64 
     s.last = At(fromMs + (count - 1) * stepMs);
     s.samples = samples * count;
     s.firstSamples = samples;
-    s.firstSilence = silence;
+    s.firstHeld = held;
+    s.fullScale = held == InputBreaks::Held::FullScale ? count : 0;
     return s;
 }
 
@@ -56,13 +58,13 @@ InputBreakSpan Quiet(int group)
     return s;
 }
 
-InputBreakSpan Running(int group, double sinceMs, bool silence = true)
+InputBreakSpan Running(int group, double sinceMs, InputBreaks::Held held = InputBreaks::Held::Silence)
 {
     InputBreakSpan s;
     s.group = group;
     s.running = true;
     s.runningSince = At(sinceMs);
-    s.runningSilence = silence;
+    s.runningHeld = held;
     return s;
 }
 
@@ -103,10 +105,13 @@ TEST_F(InputBreakLinesTest, AnEpisodeEndsInOneLineOfItsKind)
     InputBreakSpan lostMixed = Found(kLostBreaks, 3, 500, 100, 1024);
     lostMixed.samples = 2048;
     lostMixed.untold = 1;
+    InputBreakSpan stuckMixed = Found(kMicBreaks, 5, 500, 200, 4800);
+    stuckMixed.fullScale = 2;
+    stuckMixed.samples = 5 * 4800 + 96000;
     const Case cases[] = {
         {"one silence", {Found(kMicBreaks, 1, 500, 0, 28800)},
          T(1690, {"1", kMic, "0.600"})},
-        {"one held value of the reference microphone", {Found(kRefBreaks, 1, 500, 0, 28800, false)},
+        {"one held value of the reference microphone", {Found(kRefBreaks, 1, 500, 0, 28800, InputBreaks::Held::Value)},
          T(1679, {"1", kRef, "0.600"})},
         {"a stretch the sound system lost and told", {Found(kLostBreaks, 1, 500, 0, 1024)},
          T(1691, {"1", kMic, "0.021"})},
@@ -116,6 +121,10 @@ TEST_F(InputBreakLinesTest, AnEpisodeEndsInOneLineOfItsKind)
          T(1681, {"1", "600", kMic, "600", "20:15:03", "3.000"})},
         {"lost stretches, one untold", {lostMixed},
          T(1682, {"1", "3", kMic, "3", "20:15:00", "0.043", "1"})},
+        {"a converter stuck at full scale", {Found(kMicBreaks, 1, 500, 0, 96000, InputBreaks::Held::FullScale)},
+         T(1700, {"1", kMic, "2.000"})},
+        {"dropouts and stuck stretches", {stuckMixed},
+         T(1703, {"1", "5", kMic, "5", "20:15:01", "2.500", "2"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +220,7 @@ TEST_F(InputBreakLinesTest, TheEndWritesEveryBreakAndTheSilenceThatRunsUpToIt)
     {
         Recorder r;
         r.breaks.Start(At(0));
-        r.breaks.Take({Found(kMicBreaks, 3, 100, 10, 240), Running(kMicBreaks, 1000, false)}, true, At(1100));
+        r.breaks.Take({Found(kMicBreaks, 3, 100, 10, 240), Running(kMicBreaks, 1000, InputBreaks::Held::Value)}, true, At(1100));
         r.breaks.FlushBefore(At(2000));
         r.breaks.Finish(At(11000));
         ASSERT_EQ(r.lines.size(), 3u);
@@ -248,4 +257,43 @@ TEST_F(InputBreakLinesTest, GermanLinesUseTheDecimalComma)
     r.breaks.Take({Found(kMicBreaks, 1, 500, 0, 28800), Quiet(kMicBreaks)}, true, At(6000));
     ASSERT_EQ(r.lines.size(), 1u);
     EXPECT_EQ(r.lines[0].text, QStringLiteral("Eingangsunterbrechung 1 (Messmikrofon): kein Signal (digitale Stille) für 0,600 s"));
+}
+
+// Breaks the engine had no room to tell one by one are a line of their own, at the
+// time from which they came, counted with the measurement's breaks; a converter still
+// stuck at the end says so in its line.
+TEST_F(InputBreakLinesTest, BreaksNotToldOneByOneAndAStuckConverterAtTheEndHaveTheirLines)
+{
+    Recorder r;
+    r.breaks.Start(At(0));
+    InputBreakSpan crowd = Found(kMicBreaks, 3, 1000, 5, 240);
+    crowd.dropped = 40;
+    crowd.droppedFrom = At(1100);
+    r.breaks.Take({crowd}, true, At(1200));
+    r.breaks.Take({Quiet(kMicBreaks)}, true, At(7000));
+    r.breaks.Take({Running(kRefBreaks, 8000, InputBreaks::Held::FullScale)}, true, At(8100));
+    r.breaks.Finish(At(11000));
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(r.lines[0].text, T(1681, {"1", "3", kMic, "3", "20:15:01", "0.015"}));
+    EXPECT_EQ(r.lines[1].text, T(1704, {kMic, "40"}));
+    EXPECT_EQ(r.lines[1].at, At(1100));
+    EXPECT_EQ(r.lines[2].text, T(1701, {"1", kRef, "3.000"}));
+    EXPECT_EQ(r.lines[2].at, At(8000));
+    EXPECT_TRUE(r.InTimeOrder());
+    EXPECT_EQ(r.breaks.BreaksInMeasurement(), 44);
+}
+
+// A break that ran when the measurement started but, as the engine found later, had
+// ended before it, is none of the measurement's: no line, no number.
+TEST_F(InputBreakLinesTest, ABreakThatEndedBeforeTheStartIsNotTheMeasurements)
+{
+    Recorder r;
+    r.breaks.Take({Running(kMicBreaks, -300)}, false, At(-200));
+    r.breaks.Start(At(0));
+    r.breaks.Take({Ended(kMicBreaks, 0, 0)}, true, At(100));
+    r.breaks.Take({Found(kMicBreaks, 1, 2000, 0, 4800)}, true, At(2200));
+    r.breaks.Finish(At(3000));
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0].text, T(1690, {"1", kMic, "0.100"}));
+    EXPECT_EQ(r.breaks.BreaksInMeasurement(), 1);
 }

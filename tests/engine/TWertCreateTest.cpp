@@ -80,10 +80,22 @@ TEST(TWertCreate, KeepsEveryRecordUntilItIsTakenAndTheLastTwentyAfter)
     EXPECT_EQ(wert.GetSaveData(-1).id, 26);
     EXPECT_EQ(wert.Dropped(), 0);
 
-    // A set-up forgets every record of the one before.
-    e.Setup(e.now);
+    // A set-up numbers its records anew; the one not yet taken waits for the window
+    // with the levels of the set-up that made it, though the new one scales anew.
+    const quint32 before = wert.Generation();
+    host.korr = {100.0, 100.0, 100.0};
+    e.calcer->ResetCalculation(0, before + 1);
+    e.Turn();
+    EXPECT_EQ(wert.Generation(), before + 1);
     EXPECT_EQ(wert.GetSaveData(26).id, -1);
     EXPECT_EQ(wert.GetSaveData(-1).id, -1);
+    const std::vector<TWertCreate::Earlier> earlier = wert.TakeEarlier();
+    ASSERT_EQ(earlier.size(), 1u);
+    EXPECT_EQ(earlier[0].generation, before);
+    EXPECT_EQ(earlier[0].record.id, 26);
+    EXPECT_NEAR(earlier[0].record.leq, level, 1e-9);
+    EXPECT_TRUE(wert.TakeEarlier().empty());
+    EXPECT_EQ(wert.Dropped(), 0);
 }
 
 // A window that never takes a record again costs at most a day of records: the
@@ -98,13 +110,25 @@ TEST(TWertCreate, UntakenRecordsAreBoundedAndTheOnesGivenUpCounted)
         TSaveIT6 r;
         for (qint32 id = 1; id <= TWertCreate::kMaxKept + 3; ++id) {
             r.id = id;
+            r.TimeStamp = WertCreateT(0, 0, 0) + id / 86400.0;
             wert.AddValue(r);
         }
     }
     EXPECT_EQ(wert.Dropped(), 3);
+    const TWertCreate::Losses lost = wert.TakeLosses();
+    EXPECT_EQ(lost.count, 3);
+    EXPECT_EQ(lost.first, WertCreateT(0, 0, 0) + 1 / 86400.0);
+    EXPECT_EQ(lost.last, WertCreateT(0, 0, 0) + 3 / 86400.0);
+    EXPECT_EQ(wert.TakeLosses().count, 0);
     EXPECT_EQ(wert.GetSaveData(3).id, -1);
     EXPECT_EQ(wert.GetSaveData(4).id, 4);
     EXPECT_EQ(wert.GetSaveData(-1).id, TWertCreate::kMaxKept + 3);
+    // Kept across a set-up, and still bounded.
+    wert.resetIt(7);
+    const std::vector<TWertCreate::Earlier> earlier = wert.TakeEarlier();
+    ASSERT_EQ(earlier.size(), size_t(TWertCreate::kMaxKept));
+    EXPECT_EQ(earlier.front().record.id, 4);
+    EXPECT_EQ(wert.TakeLosses().count, 0);
 }
 
 TEST(TWertCreate, ConvertsEnergiesAndPeakSumsToDb)

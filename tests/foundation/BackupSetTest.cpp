@@ -1,6 +1,7 @@
 #include "foundation/BackupFiles.h"
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
+#include "support/BackupRecords.h"
 #include "support/UnprivilegedRun.h"
 #include "support/TestFiles.h"
 
@@ -69,21 +70,6 @@ QList<TBlockDaten7> blocksIn(const QByteArray& b)
     return out;
 }
 
-QList<TSMS> messagesIn(const QByteArray& b)
-{
-    QList<TSMS> out;
-    LeReader in(b);
-    while (in.remaining() > 0) {
-        TSMS m;
-        if (!TDatenFile::ReadMessage(in, m)) {
-            ADD_FAILURE() << "a message cut short at " << in.pos();
-            break;
-        }
-        out << m;
-    }
-    return out;
-}
-
 TSaveData13 headerIn(const QByteArray& b)
 {
     TSaveData13 d;
@@ -144,11 +130,14 @@ TEST_F(BackupSet, StartWritesHeaderImagesAndTexts)
         EXPECT_NE(image.mid(368, 16), QByteArray(16, '\0'));
         EXPECT_EQ(image.mid(384), QByteArray(100, '\0'));
     }
+    EXPECT_EQ(d.backup().MeasurementId(), file(BackupOwnerName()));
     // Every measurement has its own.
     const QByteArray first = file(BackupOwnerName());
-    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
-    EXPECT_NE(file(BackupOwnerName()), first);
-    EXPECT_EQ(file(BackupHeaderName(1)).mid(368, 16), file(BackupOwnerName()));
+    QTemporaryDir other;
+    ASSERT_TRUE(d.backup().StartMessung(other.path()));
+    EXPECT_NE(ReadFileBytes(QDir(other.path()).filePath(BackupOwnerName())), first);
+    EXPECT_EQ(ReadFileBytes(QDir(other.path()).filePath(BackupHeaderName(1))).mid(368, 16), d.backup().MeasurementId());
+    ASSERT_TRUE(d.backup().StartMessung(dir.path()) == false);
     QByteArray texts;
     LeWriter out(texts);
     TDatenFile::WriteHeaderStrings(out, d.GetHeader());
@@ -195,7 +184,7 @@ TEST_F(BackupSet, EventMessagesAreBackedUpAsTheyAreWritten)
     const TSMS start{kT0, QStringLiteral("System did not agree to stay awake")};
     d.lists().AddSmsAt(start.meldung, start.zeitpunkt);
     EXPECT_TRUE(d.backup().SecSave(false));
-    EXPECT_EQ(messagesIn(file(BackupMessageName(1))), QList<TSMS>({start}));
+    EXPECT_EQ(MessagesIn(file(BackupMessageName(1))), QList<TSMS>({start}));
     EXPECT_FALSE(QFileInfo::exists(path(BackupMessageName(2))));
     EXPECT_TRUE(d.backup().SecSave(false)); // the other file catches up
     EXPECT_EQ(file(BackupMessageName(2)), file(BackupMessageName(1)));
@@ -208,7 +197,7 @@ TEST_F(BackupSet, EventMessagesAreBackedUpAsTheyAreWritten)
     EXPECT_TRUE(d.backup().SecSave(true));
     const QByteArray after = file(BackupMessageName(1));
     EXPECT_EQ(after.left(before.size()), before);
-    EXPECT_EQ(messagesIn(after), QList<TSMS>({start, exceeded}));
+    EXPECT_EQ(MessagesIn(after), QList<TSMS>({start, exceeded}));
     // In the protocol's own form: the protocol's message section is the same bytes.
     QByteArray section;
     LeWriter out(section);
@@ -315,18 +304,78 @@ TEST_F(BackupSet, AMissingHeaderImageLeavesTheOtherToTakeTheHeader)
     EXPECT_EQ(headerIn(file(BackupHeaderName(2))).NumWerte, 2);
 }
 
-TEST_F(BackupSet, StartRemovesAnEarlierSetInAnySpelling)
+// A set lying in the folder, in any spelling, is another measurement's: the start
+// neither removes nor replaces a byte of it, and its backup writes nothing there.
+TEST_F(BackupSet, StartLeavesAnotherSetAsItIsAndWritesNone)
 {
     for (const QString name : {"werteBackup1.obb", "WERTEBACKUP2.OBB", "blockbackup1.obb", "BlockBackup2.obb",
-                               "datenbackup1.obb", "sbu1.OBB", "SMSBACKUP1.obb", "SmsBackup2.obb", "smsowner.obb",
-                               "other.obb"})
+                               "datenbackup1.obb", "sbu1.OBB", "SMSBACKUP1.obb", "SmsBackup2.obb", "smsowner.obb"}) {
+        SCOPED_TRACE(name.toStdString());
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
         WriteFileOrFail(path(name), QByteArray(500, 'x'));
-    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
-    QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(left, QStringList({"DatenBackup1.obb", "DatenBackup2.obb", "SBU1.obb", "SmsOwner.obb", "other.obb"}));
-    addValues(0, 1);
-    ASSERT_TRUE(d.backup().SecSave(true));
-    EXPECT_EQ(file(BackupValueName(1)).size(), 44);
+        WriteFileOrFail(path("other.obb"), QByteArray(7, 'o'));
+        EXPECT_FALSE(d.backup().StartMessung(dir.path()));
+        EXPECT_FALSE(d.backup().HasSet());
+        EXPECT_TRUE(d.backup().BackupError().contains("another measurement")) << d.backup().BackupError().toStdString();
+        addValues(0, 1);
+        EXPECT_FALSE(d.backup().SecSave(true));
+        QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        left.sort();
+        QStringList planted{name, "other.obb"};
+        planted.sort();
+        EXPECT_EQ(left, planted);
+        EXPECT_EQ(file(name), QByteArray(500, 'x'));
+    }
+}
+
+// A start file the folder does not take (a folder stands in its place) is written by
+// the first step that can; values and event messages go to the disk only once a
+// header image is there to restore them with, and then every one of them.
+TEST_F(BackupSet, AStartFileThatCouldNotBeWrittenIsWrittenLater)
+{
+    const QStringList startFiles{BackupHeaderName(1), BackupHeaderName(2), BackupTextName(), BackupOwnerName()};
+    struct Case {
+        QStringList blocked;
+        bool valuesAtOnce;
+    };
+    const Case cases[] = {
+        {{BackupHeaderName(1)}, true},
+        {{BackupTextName()}, true},
+        {{BackupOwnerName()}, true},
+        {{BackupHeaderName(1), BackupHeaderName(2)}, false},
+        {startFiles, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked.join(' ').toStdString());
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        for (const QString& name : c.blocked)
+            ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+        EXPECT_FALSE(d.backup().StartMessung(dir.path()));
+        EXPECT_TRUE(d.backup().HasSet());
+        EXPECT_TRUE(d.backup().BackupBroken());
+        addValues(0, 3);
+        d.lists().AddSmsAt(QStringLiteral("over the limit"), kT0 + 0.01);
+        EXPECT_FALSE(d.backup().SecSave(true));
+        EXPECT_EQ(QFileInfo::exists(path(BackupValueName(1))), c.valuesAtOnce);
+        EXPECT_EQ(QFileInfo::exists(path(BackupMessageName(1))), c.valuesAtOnce);
+        EXPECT_TRUE(d.backup().BackupBroken());
+
+        for (const QString& name : c.blocked)
+            ASSERT_TRUE(QDir(dir.path()).rmdir(name));
+        d.backup().SecSave(true);
+        d.backup().SecSave(true);
+        EXPECT_FALSE(d.backup().BackupBroken()) << d.backup().BackupError().toStdString();
+        EXPECT_EQ(file(BackupOwnerName()), d.backup().MeasurementId());
+        for (int n : {1, 2}) {
+            EXPECT_EQ(file(BackupHeaderName(n)).mid(368, 16), d.backup().MeasurementId());
+            EXPECT_EQ(headerIn(file(BackupHeaderName(n))).start, kT0);
+            EXPECT_EQ(valuesIn(file(BackupValueName(n))).size(), 3);
+            EXPECT_EQ(MessagesIn(file(BackupMessageName(n))).size(), 1);
+        }
+        EXPECT_EQ(BackupSetId(dir.path()), d.backup().MeasurementId());
+    }
 }
 
 TEST_F(BackupSet, ExistingFilesAreFoundWhateverTheirCase)
@@ -388,7 +437,7 @@ TEST_F(BackupSet, ProtocolRebuiltFromTheSetEqualsTheSavedOne)
         rebuilt.lists().AddWert(w);
     for (const TBlockDaten7& k : blocksIn(newest(BackupBlockName(1), BackupBlockName(2))))
         rebuilt.lists().AddBlock(k);
-    for (const TSMS& m : messagesIn(newest(BackupMessageName(1), BackupMessageName(2))))
+    for (const TSMS& m : MessagesIn(newest(BackupMessageName(1), BackupMessageName(2))))
         rebuilt.lists().AddSmsAt(m.meldung, m.zeitpunkt);
 
     TDaten saved;

@@ -1,3 +1,6 @@
+#include "engine/AudioDeviceControl.h"
+#include "engine/AudioServices.h"
+#include "foundation/BackupFiles.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineStatusSignals.h"
 #include "engine/EngineTime.h"
@@ -5,8 +8,8 @@
 #include "engine/TCalcer.h"
 #include "engine/WebTimeSync.h"
 #include "measurement/MeasurementController.h"
+#include "measurement/MeasurementSession.h"
 #include "measurement/MeasurementSignals.h"
-#include "measurement/MeasuringMode.h"
 #include "engine/SampleRings.h"
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
@@ -18,6 +21,8 @@
 #include "support/ServiceMocks.h"
 #include "support/RootTests.h"
 #include "support/SmallDisk.h"
+#include "support/IdleLoop.h"
+#include "support/WaitUntil.h"
 #include "MeasurementServicesSide.h"
 
 #include "calibration/ICalibrationDialogs.h"
@@ -26,7 +31,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -86,7 +90,8 @@ struct FakeProgram {
     ::testing::NiceMock<MockMeasurementDialogs> dialogs;
     ::testing::NiceMock<MockMeasurementFinish> finish;
     FixedMeasurementSettings settings;
-    MeasuringMode mode;
+    // The run's state the controller steps through (the fixture's).
+    const MeasurementSession* session = nullptr;
     MeasurementSignals shown;
     ::testing::NiceMock<MockProtocolWindows> windows;
     WizardsNobodyAnswers wizards{calls};
@@ -112,10 +117,10 @@ struct FakeProgram {
         });
         // The measuring mode is set before the program tells anyone of it.
         ON_CALL(program, EnterMeasuringState).WillByDefault([this] {
-            calls << QStringLiteral("measuring") + (mode.statusMessung == 2 ? QString() : QStringLiteral(" not in mode 2"));
+            calls << QStringLiteral("measuring") + (session->StatusMessung() == 2 ? QString() : QStringLiteral(" not in mode 2"));
         });
         ON_CALL(program, SetIdleAfterStop).WillByDefault([this] {
-            if (mode.statusMessung != 0)
+            if (session->StatusMessung() != 0)
                 calls << QStringLiteral("idle not in mode 0");
         });
         ON_CALL(finish, ResetStatusMessung).WillByDefault([this] { calls << QStringLiteral("status after stop"); });
@@ -124,10 +129,6 @@ struct FakeProgram {
             return !holdRefused;
         });
         ON_CALL(program, EndMeasuringHold).WillByDefault([this] { held = false; });
-        ON_CALL(finish, MeasurementStopped).WillByDefault([this] { calls << QStringLiteral("stopped"); });
-        ON_CALL(finish, FinishMeasurement).WillByDefault([this](int mode, const QString& password) {
-            calls << QStringLiteral("finish %1%2").arg(mode).arg(password);
-        });
 
         ON_CALL(dialogs, ShowMessage).WillByDefault([this](const QString& text, int headerId, int, int, int) {
             messages << text;
@@ -150,11 +151,9 @@ struct FakeProgram {
         ON_CALL(windows, ShowEndOfMeasurement).WillByDefault([this] { calls << QStringLiteral("end dialog"); });
     }
 
-    // The engine prepares the running measurement's data, shows the started file,
-    // takes the last values and logs the refused hold.
+    // The engine shows the started file, takes the last values and logs the refused hold.
     void Hear(MockEngineView& view)
     {
-        ON_CALL(view.run, RegMarkMeasuring).WillByDefault([this] { calls << QStringLiteral("data"); });
         ON_CALL(view.run, SaveRunningData).WillByDefault([this] { calls << QStringLiteral("last values"); });
     }
 
@@ -177,6 +176,7 @@ struct Fixture {
     QTemporaryDir dir;
     FakeProgram window;
     std::atomic<bool> running{false};
+    MeasurementSession session{running};
     ::testing::NiceMock<MockMeasurementRun> run;
     MeasurementServices services{dir.path(), run, running};
     MeasurementProtocolSide& side = services.protocolSide;
@@ -185,8 +185,8 @@ struct Fixture {
     TDaten& display = services.display();
     EngineControl& engine = services.engine.engine();
     MeasurementController control{services.engine, services.calibration, services.protocol,
-                                  {window.program, window.dialogs, window.settings}, window.mode, window.shown,
-                                  window.finish, running};
+                                  {window.program, window.dialogs, window.settings}, session, window.shown,
+                                  window.finish};
     qint64 now = 0;
     bool engineAnswers = false;
 
@@ -194,6 +194,17 @@ struct Fixture {
     {
         SetCurrentLanguage(kLangEnglish);
         window.protocol = &side;
+        window.session = &session;
+        // The stopped measurement waits for its finish, which the program gives.
+        ON_CALL(window.finish, MeasurementStopped).WillByDefault([this] {
+            window.calls << QStringLiteral("stopped");
+            session.Stopped();
+        });
+        ON_CALL(window.finish, FinishMeasurement).WillByDefault([this](int mode, const QString& password) {
+            window.calls << QStringLiteral("finish %1%2").arg(mode).arg(password);
+            if (session.BeginFinish())
+                session.EndFinish();
+        });
         window.Hear(engine.status());
         window.Hear(services.view);
         services.protocol.UseWindows(&window.windows);
@@ -215,7 +226,6 @@ struct Fixture {
         SetInputRunning(true);
         defaults.techTexts().SetSaveName(dir.filePath("Event.obm"));
         defaults.correction().SetKorrArt(0);
-        window.settings.values.basePath = dir.path();
         window.settings.values.defaultDataFile = dir.filePath("Default.obm");
         control.SetStopWaiter(
             [this](int ms) {
@@ -273,6 +283,41 @@ struct TestClocks {
     qint64 serverMinusBoot(qint64 aheadMs) const { return pc0 - boot0 + aheadMs; }
 };
 
+// A time server's answer that waits until the test gives it. Made before the fixture
+// (whose clock thread may ask the server), it gives the answer at the latest when it
+// goes: a start that did not wait fails at once, by name, instead of leaving the
+// clock's thread waiting for an answer nobody gives.
+class HeldAnswer {
+public:
+    ~HeldAnswer() { give(); }
+    void give()
+    {
+        if (!std::exchange(given_, true))
+            promise_.set_value();
+    }
+    // For the query: blocks until the answer is given.
+    std::shared_future<void> given() const { return future_; }
+    // The synchronisation's server, on the test's clocks: it answers serverMinusBoot
+    // (the server's time minus the clock since boot) once given, counting its queries.
+    void Serve(WebTimeSync& sync, const TestClocks& clocks, qint64 serverMinusBoot, std::atomic<int>* queries = nullptr)
+    {
+        sync.setClocks(clocks.clocks());
+        sync.setQuery([queries, answered = future_, serverMinusBoot](SntpClient::Error*) {
+            if (queries)
+                ++*queries;
+            answered.wait();
+            SntpClient::Result r;
+            r.offsetMs = serverMinusBoot;
+            return std::optional<SntpClient::Result>(r);
+        });
+    }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> future_ = promise_.get_future().share();
+    bool given_ = false;
+};
+
 } // namespace
 
 TEST(MeasurementController, InputLevelCheck)
@@ -326,13 +371,15 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
     EXPECT_TRUE(f.window.held);
     EXPECT_EQ(f.defaults.techTexts().GetVorschrift(), QStringLiteral("DIN"));
     const QStringList want{QStringLiteral("prestart"), QStringLiteral("headroom 140"), QStringLiteral("measuring"),
-                           QStringLiteral("data"),
                            // The file as it is stored, not with its extension rewritten.
                            QStringLiteral("started ") + f.dir.filePath("Event.obm"),
                            // No time server answered: the times are the PC's own clock.
                            QStringLiteral("event message marked")};
     EXPECT_EQ(f.window.calls, want);
     EXPECT_EQ(f.window.space, 0) << "the test's folder has room";
+    // The measurement's backup set started in the data folder, whole.
+    EXPECT_TRUE(HasBackupHeader(f.dir.path()));
+    EXPECT_FALSE(f.runningData.backup().BackupBroken());
     // The crash marker says a measurement runs, and since when.
     EXPECT_TRUE(f.side.MarkedRunning());
     EXPECT_EQ(f.side.store.readFloat(QString::fromLatin1(SettingName::Start)), f.defaults.run().GetStartTime());
@@ -366,58 +413,55 @@ TEST(MeasurementController, AutoStartNamesItselfAndAsksNothing)
 }
 
 // The start takes its time only once the clock is settled: the time server's answer
-// to the synchronisation the applied settings started is awaited with the window's
-// events running, applied once, and the start's time and the measurement's clock
-// follow it. A start asked for meanwhile (a browser's) is no second one. The stop
-// lets the clock go.
-TEST(MeasurementController, TheStartTakesItsTimeFromTheSettledClock)
+// to the synchronisation the applied settings started is awaited as a state of the
+// start, not inside it: the start has returned, and the window's events and the
+// program's commands run meanwhile. A second start asked for then is refused before
+// anything is asked or switched; an input assignment asked for then restarts nothing
+// (the held input is the measurement's) and is what its end returns to. The answer
+// is applied once; the start's time and the measurement's clock follow it, and the
+// start ends once. The stop lets the clock go.
+TEST(MeasurementController, TheStartWaitsForTheClockAsAStateOfItsOwn)
 {
     SetTimeOffset(0);
-    // The time server's answer waits for the window's third turn. It outlives the
-    // fixture (whose clock thread asks it), and the test's end gives it whatever
-    // happened: a start that did not wait fails here at once, by name, instead of
-    // leaving the clock's thread waiting for an answer nobody gives.
-    std::promise<void> answer;
-    std::shared_future<void> answered = answer.get_future().share();
+    HeldAnswer answer;
     std::atomic<int> queries{0};
-    bool given = false;
-    const auto giveAnswer = [&] {
-        if (!std::exchange(given, true))
-            answer.set_value();
-    };
+    const auto giveAnswer = [&answer] { answer.give(); };
     Fixture f;
-    const auto atTheEnd = qScopeGuard(giveAnswer);
     f.engineAnswers = true;
     WebTimeSync& sync = f.services.engine.timeSync();
     const TestClocks clocks;
-    sync.setClocks(clocks.clocks());
-    const qint64 fastBy30 = clocks.serverMinusBoot(-30000); // the computer's clock is 30 s fast
-    sync.setQuery([&queries, answered, fastBy30](SntpClient::Error*) {
-        ++queries;
-        answered.wait();
-        SntpClient::Result r;
-        r.offsetMs = fastBy30;
-        return std::optional<SntpClient::Result>(r);
-    });
+    // The computer's clock is 30 s fast.
+    answer.Serve(sync, clocks, clocks.serverMinusBoot(-30000), &queries);
     int applied = 0;
     ON_CALL(f.window.program, ApplySettings).WillByDefault([&] {
         ++applied;
         sync.startAsync(true, nullptr);
     });
-    bool secondStart = true;
-    int waited = 0;
+    int ended = 0;
+    QObject::connect(&f.window.shown, &MeasurementSignals::startEnded, [&ended] { ++ended; });
+    EXPECT_FALSE(f.control.MessungStarten(true)) << "the start waits for the clock";
+    EXPECT_TRUE(f.control.StartWaitsForClock());
+    EXPECT_TRUE(f.session.Starting());
+    EXPECT_EQ(ended, 0);
+
+    const QStringList asked = f.window.calls;
+    EXPECT_FALSE(f.control.MessungStarten(false));
+    EXPECT_EQ(f.window.calls, asked) << "nothing is asked or switched for a second start";
+    AudioDeviceControl& device = f.services.engine.audioDevice();
+    AudioInputFrame& frame = device.audio()->frame();
+    device.SetInputMode(3);
+    EXPECT_EQ(frame.InputAssignment(), 1) << "the held input stays the measurement's";
+    int turns = 0;
     QTimer window;
-    QObject::connect(&window, &QTimer::timeout, [&] {
-        if (++waited == 1)
-            secondStart = f.control.MessungStarten(true);
-        else if (waited == 3)
-            giveAnswer();
-    });
+    QObject::connect(&window, &QTimer::timeout, [&turns] { ++turns; });
     window.start(10);
-    EXPECT_TRUE(f.control.MessungStarten(true));
+    EXPECT_TRUE(WaitUntil([&] { return turns >= 3; }, 10000)) << "the window's events run while the start waits";
+    EXPECT_FALSE(f.running);
+    giveAnswer();
+    ASSERT_TRUE(WaitUntil([&] { return f.running.load(); }, 10000));
     window.stop();
-    EXPECT_FALSE(secondStart);
-    EXPECT_GE(waited, 3) << "the window's events ran while the start waited";
+    EXPECT_FALSE(f.control.StartWaitsForClock());
+    EXPECT_EQ(ended, 1);
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(queries.load(), 1);
     EXPECT_EQ(GetTimeOffset(), -30000);
@@ -425,10 +469,189 @@ TEST(MeasurementController, TheStartTakesItsTimeFromTheSettledClock)
     EXPECT_NEAR(static_cast<double>(fromNow), -30000.0, 2000.0);
     EXPECT_TRUE(f.engine.ClockHeld());
     EXPECT_EQ(TDateTimeToMs(f.engine.Calcer()->ClockNow().local), TDateTimeToMs(f.defaults.run().GetStartTime()));
+    EXPECT_EQ(frame.InputAssignment(), 1);
 
     EXPECT_TRUE(f.control.StopMessung(2));
     EXPECT_FALSE(f.engine.ClockHeld());
+    EXPECT_EQ(device.ReleaseInput(), 3) << "the end returns to the assignment asked for meanwhile";
     SetTimeOffset(0);
+}
+
+// While the start waits for the clock, the input is lost (the device's own report),
+// stops on its own (no report yet), or the session ends: a lost or stopped input ends
+// the start as a start on a dead input does (an automatic start's line and notice; a
+// start by hand's message, unless the lost device's own message follows), the end
+// of the session ends it without a word. Either way it ends once, nothing of a
+// measurement begins, the input is given back, and the late answer starts nothing.
+TEST(MeasurementController, WhatEndsAStartThatWaitsForTheClock)
+{
+    enum How { Lost, Stopped, SessionEnd };
+    struct Case {
+        const char* what;
+        How how;
+        bool automatic;
+        int notices;      // the dead input's notice
+        int deadMessages; // the dead input's message form
+        bool line;        // the automatic start's event line
+    };
+    const Case cases[] = {
+        {"an automatic start on a lost device", Lost, true, 1, 0, true},
+        {"a start by hand on a lost device", Lost, false, 0, 0, false},
+        {"an automatic start on an input that stopped", Stopped, true, 1, 0, true},
+        {"a start by hand on an input that stopped", Stopped, false, 0, 1, false},
+        {"an automatic start at the end of the session", SessionEnd, true, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetTimeOffset(0);
+        HeldAnswer answer;
+        std::shared_future<void> answered = answer.given();
+        const auto giveAnswer = [&answer] { answer.give(); };
+        Fixture f;
+        WebTimeSync& sync = f.services.engine.timeSync();
+        sync.setQuery([answered](SntpClient::Error* e) {
+            answered.wait();
+            *e = SntpClient::Error::Timeout;
+            return std::optional<SntpClient::Result>();
+        });
+        ON_CALL(f.window.program, ApplySettings).WillByDefault([&] { sync.startAsync(true, nullptr); });
+        int ended = 0;
+        QObject::connect(&f.window.shown, &MeasurementSignals::startEnded, [&ended] { ++ended; });
+        f.control.MessungStarten(c.automatic);
+        ASSERT_TRUE(f.control.StartWaitsForClock());
+        const QString input = f.control.StoredInputName();
+        if (c.how == Lost) {
+            f.control.InputLost();
+        } else if (c.how == SessionEnd) {
+            EXPECT_FALSE(f.control.StopMessung(2)) << "nothing measured, nothing to stop";
+        } else {
+            ClearIoState();
+            giveAnswer();
+            ASSERT_TRUE(WaitUntil([&] { return !f.session.Starting(); }, 10000));
+        }
+        giveAnswer();
+        ASSERT_TRUE(WaitUntil([&] { return !sync.queryRunning(); }, 10000));
+        RunIdleLoop();
+        EXPECT_FALSE(f.running);
+        EXPECT_EQ(f.session.phase(), MeasurementSession::Phase::Idle);
+        EXPECT_EQ(ended, 1);
+        EXPECT_FALSE(f.services.engine.audioDevice().audio()->frame().InputHeld()) << "the input is given back";
+        EXPECT_FALSE(f.window.calls.contains(QStringLiteral("measuring")));
+        EXPECT_FALSE(HasBackupHeader(f.dir.path()));
+        EXPECT_FALSE(f.side.MarkedRunning());
+        EXPECT_EQ(f.window.notices.count(FormatText(GetTextById(1670), {input})), c.notices);
+        EXPECT_EQ(f.window.messages.count(FormatText(GetTextById(1670), {input})), c.deadMessages);
+        const QStringList lines = f.engine.events().EventLines();
+        EXPECT_EQ(!lines.isEmpty() && lines.front().endsWith(FormatText(GetTextById(1698), {input})), c.line);
+    }
+    SetTimeOffset(0);
+}
+
+// Once the start takes its time it goes through: a forced end asked for meanwhile
+// (a message of its steps waits with the events running, and the session ends or
+// the device is lost) stops the measurement it began at once, saved and finished,
+// instead of leaving a start half applied.
+TEST(MeasurementController, AnEndAskedForWhileTheStartTakesItsTimeStopsTheMeasurementAtOnce)
+{
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the device lost" : "the end of the session");
+        Fixture f;
+        f.engineAnswers = true;
+        ON_CALL(f.window.program, EnterMeasuringState).WillByDefault([&] {
+            f.window.calls << QStringLiteral("measuring");
+            if (lost)
+                f.control.InputLost();
+            else
+                EXPECT_FALSE(f.control.StopMessung(2));
+        });
+        EXPECT_FALSE(f.control.MessungStarten(true));
+        EXPECT_FALSE(f.running);
+        EXPECT_EQ(f.window.calls.filter(QStringLiteral("started ")).size(), 1) << "the measurement began";
+        EXPECT_EQ(f.window.calls.count(QStringLiteral("save")), 1);
+        EXPECT_EQ(f.window.calls.count(QStringLiteral("finish 2")), 1) << f.window.calls.join(" | ").toStdString();
+        EXPECT_EQ(f.session.phase(), MeasurementSession::Phase::Idle);
+    }
+}
+
+// A time server that never answers holds the start no longer than its guard: it
+// starts on the PC's own clock and says so in its first line; the answer that comes
+// after the start moves nothing of the measurement's clock.
+TEST(MeasurementController, AServerThatNeverAnswersHoldsTheStartNoLongerThanTheGuard)
+{
+    SetTimeOffset(0);
+    HeldAnswer answer;
+    const auto giveAnswer = [&answer] { answer.give(); };
+    Fixture f;
+    f.engineAnswers = true;
+    WebTimeSync& sync = f.services.engine.timeSync();
+    const TestClocks clocks;
+    answer.Serve(sync, clocks, clocks.serverMinusBoot(60000)); // the computer's clock is a minute slow
+    ON_CALL(f.window.program, ApplySettings).WillByDefault([&] { sync.startAsync(true, nullptr); });
+    f.control.MessungStarten(true);
+    ASSERT_TRUE(f.control.StartWaitsForClock());
+    ASSERT_TRUE(WaitUntil([&] { return f.running.load(); }, 10000)) << "the guard ends the wait";
+    const TDateTime start = f.defaults.run().GetStartTime();
+    EXPECT_NEAR(static_cast<double>(TDateTimeToMs(start) - TDateTimeToMs(NowLocal())), 0.0, 3000.0)
+        << "the PC's own clock";
+    ASSERT_GE(f.runningData.lists().GetSmsCount(), 1);
+    EXPECT_EQ(f.runningData.lists().GetSms(0).meldung, GetTextById(1764));
+    giveAnswer();
+    ASSERT_TRUE(WaitUntil([&] { return !sync.queryRunning(); }, 10000));
+    RunIdleLoop();
+    EXPECT_EQ(GetTimeOffset(), 60000) << "the answer applies to the computer's clock";
+    EXPECT_EQ(TDateTimeToMs(f.engine.Calcer()->ClockNow().local), TDateTimeToMs(start))
+        << "and moves nothing of the measurement's";
+    EXPECT_TRUE(f.control.StopMessung(2));
+    SetTimeOffset(0);
+}
+
+// However a start ends without a measurement, it ends once (startEnded told once)
+// and gives the input back; the one that measures keeps it.
+TEST(MeasurementController, EveryWayAStartEndsTellsItOnceAndGivesTheInputBack)
+{
+    struct Case {
+        const char* what;
+        bool automatic;
+        std::function<void(Fixture&)> arrange;
+        bool measures;
+    };
+    const Case cases[] = {
+        {"measuring", false, [](Fixture& f) { f.engineAnswers = true; }, true},
+        {"a dead input", true, [](Fixture&) { ClearIoState(); }, false},
+        {"a regulation the engine cannot set up", false,
+         [](Fixture& f) { f.Regulate([](TOBPreset& r) { r.messungen[0].Dauer = 30; }); }, false},
+        {"no headroom for the Leq", false,
+         [](Fixture& f) {
+             f.defaults.limits().SetMaxLEQ(130);
+             f.engine.live().SetFullScale(0, 120);
+         },
+         false},
+        {"no correction chosen", false, [](Fixture& f) { f.defaults.correction().SetKorrArt(-1); }, false},
+        {"cancelled at the confirmation", false, [](Fixture& f) { f.window.preStart = 1; }, false},
+        {"the calibration chosen at the confirmation", false, [](Fixture& f) { f.window.preStart = 3; }, false},
+        {"cancelled at the headroom check", false,
+         [](Fixture& f) {
+             f.engine.live().SetFullScale(2, 120);
+             f.window.headroom = 1;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        c.arrange(f);
+        int ended = 0;
+        bool heldWhenEnded = true;
+        QObject::connect(&f.window.shown, &MeasurementSignals::startEnded, [&] {
+            ++ended;
+            heldWhenEnded = f.services.engine.audioDevice().audio()->frame().InputHeld();
+        });
+        EXPECT_EQ(f.control.MessungStarten(c.automatic), c.measures);
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(heldWhenEnded, c.measures) << "the input is given back before the end is told";
+        EXPECT_EQ(f.session.phase(),
+                  c.measures ? MeasurementSession::Phase::Measuring : MeasurementSession::Phase::Idle);
+    }
 }
 
 // The start's clock is the time server's, measured against the clock since boot: a
@@ -469,7 +692,8 @@ TEST(MeasurementController, TheStartsClockIsTheServersWhateverTheSystemClockDoes
         ON_CALL(f.window.program, ApplySettings).WillByDefault([&] {
             sync.startAsync(true, [&c](bool, bool) { StepSystemClock(c.stepAfter); });
         });
-        EXPECT_TRUE(f.control.MessungStarten(true));
+        f.control.MessungStarten(true);
+        ASSERT_TRUE(WaitUntil([&] { return f.running.load(); }, 10000));
         const qint64 stepped = c.stepInQuery + c.stepAfter;
         const qint64 start = TDateTimeToMs(f.defaults.run().GetStartTime());
         const qint64 trueNow = TDateTimeToMs(ToTDateTime(QDateTime::currentDateTime()));
@@ -516,7 +740,7 @@ TEST(MeasurementController, AnAutomaticStartOnADeadInputIsRefusedWithANoticeNami
     ASSERT_FALSE(f.engine.events().EventLines().isEmpty());
     EXPECT_TRUE(f.engine.events().EventLines().front().endsWith(FormatText(GetTextById(1698), {input})));
     EXPECT_FALSE(f.window.calls.contains(QStringLiteral("prestart")));
-    EXPECT_FALSE(f.window.calls.contains(QStringLiteral("data")));
+    EXPECT_FALSE(HasBackupHeader(f.dir.path()));
 }
 
 TEST(MeasurementController, LeqAboveFullScaleWhenMonitoredBlocksTheStart)
@@ -742,7 +966,8 @@ void Started(Fixture& f, QStringList& trail)
 }
 
 const QStringList kStarted{QStringLiteral("protocol: viewer closed"), QStringLiteral("calibration: check"),
-                           QStringLiteral("protocol: Laeuft 1"), QStringLiteral("protocol: Start")};
+                           QStringLiteral("protocol: Messung 1"), QStringLiteral("protocol: Laeuft 1"),
+                           QStringLiteral("protocol: Start")};
 const QStringList kStopped{QStringLiteral("protocol: Laeuft 0"), QStringLiteral("protocol: Messung 2"),
                            QStringLiteral("save")};
 

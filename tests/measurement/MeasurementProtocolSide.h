@@ -62,6 +62,7 @@ struct MeasurementProtocolSide : IProtocolProgram, IProtocolOptions, IProtocolRe
     void applySettings() override {}
     void freeProgramObjects() override {}
     int testArchiveStopAfter() const override { return 0; }
+    int testRenameStopAfter() const override { return 0; }
 
     // IProtocolOptions
     ProtocolOptions protocolOptions() const override { return options; }

@@ -23,10 +23,10 @@ namespace {
 struct RunnerHost : IMeasurementRunHost {
     QStringList calls;
     const std::atomic<bool>* running = nullptr;
-    const MeasuringMode* mode = nullptr;
+    const MeasurementSession* session = nullptr;
 
     // Told after the mode changed: what the browser display then reads.
-    void ModeChanged() override { calls << QStringLiteral("mode %1").arg(mode->statusMessung.load()); }
+    void ModeChanged() override { calls << QStringLiteral("mode %1").arg(session->StatusMessung()); }
     void MeasurementFinished(bool saved) override
     {
         calls << QStringLiteral("finished %1 running %2").arg(saved).arg(running->load());
@@ -60,8 +60,22 @@ struct RunnerFixture {
     RunnerFixture()
     {
         host.running = &running;
-        host.mode = &runner.mode();
+        host.session = &runner.session();
         host.Hear(runner.shown());
+    }
+
+    // A measurement runs (as after its start), or none does (as after its finish).
+    void SetMeasuring(bool on)
+    {
+        MeasurementSession& s = runner.session();
+        if (on && s.BeginStart()) {
+            s.EndStart(true);
+        } else if (!on && s.Running()) {
+            s.Stop();
+            s.Stopped();
+            s.BeginFinish();
+            s.EndFinish();
+        }
     }
 };
 
@@ -86,7 +100,8 @@ TEST(MeasurementRunner, AStoppedMeasurementIsFinishedExactlyOnce)
         f.runner.FinishMeasurement(1, QStringLiteral("pw"));
         EXPECT_TRUE(f.host.calls.isEmpty()) << "nothing was stopped";
         EXPECT_FALSE(QFileInfo::exists(file));
-        f.running = true;
+        f.SetMeasuring(true);
+        f.runner.session().Stop();
         f.runner.MeasurementStopped();
         f.runner.FinishMeasurement(c.mode, QStringLiteral("pw"));
         f.runner.FinishMeasurement(1, QString());
@@ -108,8 +123,11 @@ TEST(MeasurementRunner, TheFinishPutsTheInputAssignmentBack)
     CommandRecorder commands;
     MainWindowReady = true;
     RunnerFixture f;
-    f.runner.mode().inputAssignLatch = 3;
-    f.running = true;
+    f.services.side.options.audio.inputAssign = 3; // two microphones stored
+    // As the start takes the input.
+    f.services.engine.audioDevice().HoldInput(1);
+    f.SetMeasuring(true);
+    f.runner.session().Stop();
     f.runner.MeasurementStopped();
     f.runner.FinishMeasurement(1, QString());
     MainWindowReady = false;
@@ -126,11 +144,11 @@ TEST(MeasurementRunner, AStartFinishesTheWaitingProtocolFirst)
     RunnerFixture f;
     const QString file = f.dir.filePath(QStringLiteral("Event.obm"));
     f.services.runningData().techTexts().SetSaveName(file);
-    f.running = true;
+    f.SetMeasuring(true);
     f.runner.MessungStarten(false);
     EXPECT_TRUE(f.host.calls.isEmpty());
+    f.runner.session().Stop();
     f.runner.MeasurementStopped();
-    f.running = false;
     f.runner.MessungStarten(true);
     ASSERT_FALSE(f.host.calls.isEmpty());
     EXPECT_EQ(f.host.calls.front(), QStringLiteral("finished 1 running 0"));
@@ -155,7 +173,7 @@ TEST(MeasurementRunner, ReadinessDecidesTheStart)
     } cases[] = {{1, false, true}, {5, false, true}, {2, false, false}, {4, false, false}, {1, true, false}};
     for (const auto& c : cases) {
         f.host.calls.clear();
-        f.running = c.measuring;
+        f.SetMeasuring(c.measuring);
         f.runner.SetStatusId(c.statusId);
         EXPECT_EQ(f.host.calls, QStringList{QStringLiteral("show %1").arg(c.statusId)});
         EXPECT_EQ(f.runner.CanStartMessung(), c.canStart) << c.statusId << " " << c.measuring;
@@ -180,9 +198,9 @@ TEST(MeasurementRunner, TheModeAfterAStopAndAfterTheSpotSearch)
     };
     for (const auto& c : cases) {
         RunnerFixture f;
-        f.runner.mode().statusMessung = 3;
+        f.runner.session().SetStatusMessung(3);
         f.settings.values.logoOnStop = c.logo;
-        f.running = c.measuring;
+        f.SetMeasuring(c.measuring);
         QStringList told{QStringLiteral("mode %1").arg(c.mode)};
         if (c.step == Reset) {
             f.runner.ResetStatusMessung();
@@ -194,7 +212,7 @@ TEST(MeasurementRunner, TheModeAfterAStopAndAfterTheSpotSearch)
             f.runner.EndFindPeakMode();
             told << QStringLiteral("file Event.obm");
         }
-        EXPECT_EQ(f.runner.mode().statusMessung, c.mode) << c.step << " " << c.logo << " " << c.measuring;
+        EXPECT_EQ(f.runner.StatusMessung(), c.mode) << c.step << " " << c.logo << " " << c.measuring;
         EXPECT_EQ(f.services.engine.engine().spotSearch().IsFindPeak(), c.step == SearchOn) << c.step;
         EXPECT_EQ(f.host.calls, told) << c.step;
     }

@@ -61,7 +61,6 @@ struct MeasurementServicesSide : IEngineProgram, IAudioDeviceProgram, IAudioServ
         return std::nullopt;
     }
     RegistryStore* settingsStore() const override { return &protocolSide_.store; }
-    void enableCrashMarker() override {}
     void freeRunningMeasurement() override {}
 
     // IAudioDeviceProgram

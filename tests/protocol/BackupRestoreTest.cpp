@@ -641,6 +641,33 @@ TEST_F(BackupRestoreTest, ADamagedHeaderImageGivesWayToTheOther)
                                                + ": damaged and not used (the file is damaged: one of its settings holds a value no release of Orbalen writes)"});
 }
 
+// A message file that holds an earlier measurement's lines before this one's (a start
+// that could not remove it, an owner file that was never written): without the owner
+// file's word, the measurement keeps every line of its own span and the restore
+// names how many it left out.
+TEST_F(BackupRestoreTest, WithoutTheOwnerFileTheSpanKeepsEveryOwnLine)
+{
+    BackupFolder f;
+    f.header(1, BackupFolder::Record(3));
+    f.values(1, Minutes(3));
+    const QList<TSMS> lines = {{kStart - 3.0, "Exceed LAeq 30 min"}, {kStart - 2.9, "Fall below LAeq 30 min"},
+        {kStart + kMinute, "Exceed LCpeak"}, {kStart + 2 * kMinute, "Fall below LCpeak"},
+        {kStart + 3 * kMinute, "Exceed LAeq 30 min"}};
+    f.messages(1, lines, 30);
+    restore.ReadBackupFolder(f.path());
+    ASSERT_TRUE(restore.CanRestore());
+    const auto d = restore.BuildProtocol();
+    ASSERT_NE(d, nullptr);
+    const QString named = QDir::toNativeSeparators(f.file(BackupMessageName(1)))
+        + ": 2 event messages from before the start of this measurement are another's and were not restored";
+    EXPECT_EQ(restore.LostParts(), QStringList{named});
+    ASSERT_EQ(d->lists().GetSmsCount(), 5);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(d->lists().GetSms(i), lines[i + 2]) << i;
+    EXPECT_TRUE(d->lists().GetSms(3).meldung.startsWith("Restored "));
+    EXPECT_EQ(d->lists().GetSms(4).meldung, named);
+}
+
 // Builds before the message backups left the message files of an earlier measurement
 // in the folder: a restore of the set they wrote takes none of those messages, and says so.
 TEST_F(BackupRestoreTest, MessagesOfAnEarlierMeasurementAreNotMerged)
@@ -804,37 +831,53 @@ TEST_F(BackupRestoreTest, APartialRestoresFiguresAgreeWithWhatItHolds)
 
 // A measurement's own event messages are known by its id, which its header images and
 // the owner file of its message backups carry, never by their times: a clock set back
-// before the first event leaves them the measurement's. A set without an id (older
-// builds) is judged by the times as before.
+// before the first event leaves them the measurement's. Without the owner file's word
+// (a set of older builds without an id, an owner file missing, damaged or naming
+// another measurement, header copies that disagree) the measurement's span judges
+// them: none from its start on is ever dropped.
 TEST_F(BackupRestoreTest, EventLinesBelongToTheMeasurementByItsIdNotByTheClock)
 {
     const QByteArray ours = QByteArray::fromHex("00112233445566778899aabbccddeeff");
     const QByteArray another = QByteArray::fromHex("ffeeddccbbaa99887766554433221100");
     const TDateTime twoHoursBefore = kStart - 2.0 / 24;
+    const QByteArray none;
     struct Case {
         const char* what;
         QByteArray headerId;  // empty: none (zeros)
         QByteArray ownerFile; // empty: none
         TDateTime stamped;
         bool restored;
+        QByteArray newerHeaderId = {}; // a second header copy, further along
     };
     const Case cases[] = {
         {"stamped before the start, written after the header", ours, ours, twoHoursBefore, true},
         {"stamped after the start", ours, ours, kStart + kMinute, true},
-        {"another measurement's owner file", ours, another, kStart + kMinute, false},
-        {"no owner file: by the clock", ours, QByteArray(), twoHoursBefore, false},
-        {"no id: by the clock, before", QByteArray(), ours, twoHoursBefore, false},
-        {"no id: by the clock, after", QByteArray(), QByteArray(), kStart + kMinute, true},
+        {"another measurement's owner file, after the start", ours, another, kStart + kMinute, true},
+        {"another measurement's owner file, before the start", ours, another, twoHoursBefore, false},
+        {"an owner file of zeros", ours, QByteArray(16, '\0'), kStart + kMinute, true},
+        {"an owner file of random bytes", ours, QByteArray::fromHex("5be1c0a09e77d3014f26b8aa0c3d9e11"), kStart + kMinute, true},
+        {"an owner file cut to 8 bytes", ours, ours.left(8), kStart + kMinute, true},
+        {"an owner file longer than an id", ours, ours + ours, kStart + kMinute, true},
+        {"the newer header copy names another", ours, ours, kStart + kMinute, true, another},
+        {"the newer header copy names another, before the start", ours, ours, twoHoursBefore, false, another},
+        {"no owner file: by the clock", ours, none, twoHoursBefore, false},
+        {"no id: by the clock, before", none, ours, twoHoursBefore, false},
+        {"no id: by the clock, after", none, none, kStart + kMinute, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BackupFolder f;
-        QByteArray image;
-        LeWriter out(image);
-        BackupFolder::Record(3).encode(out);
-        out.bytes(c.headerId.isEmpty() ? QByteArray(16, '\0') : c.headerId);
-        out.zeros(TDatenBackupSet::kBackupHeaderSize - image.size());
-        f.write(BackupHeaderName(1), image, 60);
+        const auto headerWith = [](const QByteArray& id, qint32 values) {
+            QByteArray image;
+            LeWriter out(image);
+            BackupFolder::Record(values).encode(out);
+            out.bytes(id.isEmpty() ? QByteArray(16, '\0') : id);
+            out.zeros(TDatenBackupSet::kBackupHeaderSize - image.size());
+            return image;
+        };
+        f.write(BackupHeaderName(1), headerWith(c.headerId, 3), 60);
+        if (!c.newerHeaderId.isEmpty())
+            f.write(BackupHeaderName(2), headerWith(c.newerHeaderId, 4), 50);
         if (!c.ownerFile.isEmpty())
             f.write(BackupOwnerName(), c.ownerFile, 120);
         f.values(1, Minutes(3));

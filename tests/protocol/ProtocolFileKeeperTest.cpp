@@ -17,9 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMap>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
@@ -363,6 +365,17 @@ protected:
         WriteFile(inBasis("BackUp1.ltb"), "");
         store.writeInteger("Messung", 2);
     }
+    // The files of the set with that prefix in the backup folder, by their own names.
+    QMap<QString, QByteArray> setIn(const QString& folder, const QString& prefix = QString()) const
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : BackupSetNames()) {
+            const QString found = FindFileNoCase(folder, prefix + name);
+            if (!found.isEmpty())
+                files[name] = ReadFile(found);
+        }
+        return files;
+    }
 };
 
 TEST_F(ArchiveTest, NextFreeNumberAndTheFixedOrder)
@@ -377,6 +390,8 @@ TEST_F(ArchiveTest, NextFreeNumberAndTheFixedOrder)
     EXPECT_EQ(fs.moved, QStringList({"Datenbackup1.obb", "DatenBackup2.obb", "WERTEBACKUP1.OBB", "werteBackup2.obb",
                             "BlockBackup1.obb", "BlockBackup2.obb", "SBU1.obb"}));
     EXPECT_EQ(ReadFile(QDir(folder).filePath("SBU1.obb")), "SBU1.obb");
+    // The archive waits to be restored, and says so.
+    EXPECT_TRUE(QFileInfo(QDir(folder).filePath(BackupOfferName())).isFile());
     EXPECT_EQ(QDir(basis).entryList(QDir::Files), QStringList({"BackUp1.ltb"}));
     EXPECT_EQ(store.readInteger("Messung"), 0);
 }
@@ -425,7 +440,7 @@ TEST_F(ArchiveTest, ASetSplitByAKillIsCompletedAtTheNextStart)
 {
     writeSet();
     struct Killed {};
-    keeper.SetArchiveMoveHook([](int moved) {
+    keeper.BackupSets().SetArchiveMoveHook([](int moved) {
         if (moved == 3)
             throw Killed {};
     });
@@ -438,16 +453,18 @@ TEST_F(ArchiveTest, ASetSplitByAKillIsCompletedAtTheNextStart)
     ProtocolFileKeeper next(fs, store, &dialog);
     next.SetPaths(basis, user);
     next.SetClock([this] { return now + 1; }); // the next day
-    EXPECT_TRUE(next.HasUnfinishedArchive());
+    EXPECT_TRUE(next.HasCrashedSets());
     const QString folder = next.ArchiveBackups();
     EXPECT_EQ(folder, inUser("Backup_2026_03_07_0001"));
     EXPECT_EQ(next.RestorePfad(), folder);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 7);
+    EXPECT_EQ(QDir(folder).entryList(BackupSetNames(), QDir::Files).size(), 7);
     EXPECT_EQ(ReadFile(QDir(folder).filePath("werteBackup2.obb")), "werteBackup2.obb");
     EXPECT_FALSE(QFileInfo::exists(partial));
     EXPECT_EQ(QDir(basis).entryList(QDir::Files), QStringList({"BackUp1.ltb"}));
     EXPECT_EQ(store.readInteger("Messung"), 0);
-    EXPECT_FALSE(next.HasUnfinishedArchive());
+    // Whole, it waits for its restore.
+    ASSERT_EQ(next.BackupSets().Offers().size(), 1);
+    EXPECT_EQ(next.BackupSets().Offers()[0].folder, folder);
 }
 
 TEST_F(ArchiveTest, NoFolderNoMove)
@@ -466,7 +483,7 @@ TEST_F(ArchiveTest, NoFolderNoMove)
 
 // The set of an interrupted measurement that was neither archived nor restored is
 // moved aside in its own folder before a new measurement starts its set there: the
-// new set never replaces it. A finished measurement's set gives way as before.
+// new set never replaces it. A finished measurement's set gives way.
 TEST_F(ArchiveTest, ANewMeasurementMovesAnInterruptedSetAsideNeverOverIt)
 {
     writeSet();
@@ -477,32 +494,205 @@ TEST_F(ArchiveTest, ANewMeasurementMovesAnInterruptedSetAsideNeverOverIt)
     EXPECT_EQ(held, QStringList({"Held1_BlockBackup1.obb", "Held1_BlockBackup2.obb", "Held1_Datenbackup1.obb",
                         "Held1_DatenBackup2.obb", "Held1_SBU1.obb", "Held1_WERTEBACKUP1.OBB", "Held1_werteBackup2.obb"}));
     EXPECT_EQ(ReadFile(inBasis("Held1_WERTEBACKUP1.OBB")), "WERTEBACKUP1.OBB");
-    ASSERT_TRUE(running.backup().StartMessung(basis));
-    EXPECT_EQ(ReadFile(inBasis("Held1_WERTEBACKUP1.OBB")), "WERTEBACKUP1.OBB");
-    EXPECT_TRUE(keeper.HasBackupsToArchive());
+    // The new measurement's own set started beside it, and the move left no journal.
+    EXPECT_TRUE(running.backup().HasSet());
+    EXPECT_FALSE(running.backup().BackupBroken());
+    EXPECT_EQ(BackupSetId(basis), running.backup().MeasurementId());
+    EXPECT_TRUE(QDir(basis).entryList({"*Journal*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(keeper.HasCrashedSets());
 
     // The new measurement was finished: its set is no interrupted one, and the next
     // measurement's takes its place; the held set stays.
-    store.writeInteger("Messung", 0);
+    keeper.RegMarkIdle();
+    const QByteArray finished = running.backup().MeasurementId();
     keeper.RegMarkMeasuring();
     EXPECT_EQ(QDir(basis).entryList({"Held2_*"}, QDir::Files), QStringList());
     EXPECT_EQ(QDir(basis).entryList({"Held1_*"}, QDir::Files).size(), 7);
+    EXPECT_NE(BackupSetId(basis), finished);
+    EXPECT_EQ(BackupSetId(basis), running.backup().MeasurementId());
+}
+
+// Whatever the crash marker says: a set whose measurement was not finished or restored
+// is moved aside, however little of it there is (here the values alone, as a start on
+// a full disk left them), and a finished one gives way.
+TEST_F(ArchiveTest, TheSetOnDiskDecidesNotTheMarker)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        bool crashed;
+    };
+    TDaten earlier;
+    const auto plantReal = [&] {
+        ASSERT_TRUE(earlier.backup().StartMessung(basis));
+        TSaveIT6 w;
+        w.id = 1;
+        w.TimeStamp = now;
+        earlier.lists().AddWert(w);
+        ASSERT_TRUE(earlier.backup().SecSave(true));
+    };
+    const Case cases[] = {
+        {"marker 0, never finished", [&] { plantReal(); store.writeInteger("Messung", 0); }, true},
+        {"marker absent, never finished", [&] { plantReal(); store.deleteValue("Messung"); }, true},
+        {"values alone, marker 0", [&] { WriteFile(inBasis("werteBackup1.obb"), QByteArray(44, '\1')); store.writeInteger("Messung", 0); }, true},
+        {"message backups alone", [&] { WriteFile(inBasis("SmsBackup2.obb"), "m"); }, true},
+        {"finished, marker 1", [&] {
+             plantReal();
+             store.writeBinary("BackupDone", earlier.backup().MeasurementId());
+             store.writeInteger("Messung", 1);
+         }, false},
+        {"finished, then its owner file damaged", [&] {
+             plantReal();
+             store.writeBinary("BackupDone", earlier.backup().MeasurementId());
+             WriteFile(inBasis(BackupOwnerName()), QByteArray("0123456789abcdef"));
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(basis).removeRecursively();
+        QDir().mkpath(basis);
+        store.deleteValue("BackupDone");
+        c.plant();
+        const QMap<QString, QByteArray> planted = setIn(basis);
+        EXPECT_EQ(keeper.BackupSets().CrashedSetInDataFolder(), c.crashed);
+        keeper.RegMarkMeasuring();
+        const QMap<QString, QByteArray> none;
+        EXPECT_EQ(setIn(basis, "Held1_"), c.crashed ? planted : none);
+        EXPECT_TRUE(running.backup().HasSet());
+        EXPECT_EQ(BackupSetId(basis), running.backup().MeasurementId());
+    }
+}
+
+// Any file of a measurement's set is the record of a crashed measurement until its
+// id is recorded as dealt with: a kill before the first stored value leaves the
+// header images, a start on a full disk may leave the values alone.
+TEST_F(ArchiveTest, ACrashedSetIsAnyFileOfAMeasurementNotDealtWith)
+{
+    const BackupSetOwner& sets = keeper.BackupSets();
+    EXPECT_FALSE(sets.CrashedSetInDataFolder());
+    WriteFile(inBasis("BackUp1.ltb"), "");
+    WriteFile(inBasis("Notstop0.obm"), "");
+    EXPECT_FALSE(sets.CrashedSetInDataFolder()); // nothing of a set
+    WriteFile(inBasis("werteBackup1.obb"), "");
+    EXPECT_TRUE(sets.CrashedSetInDataFolder());
+    QFile::remove(inBasis("werteBackup1.obb"));
+    TDaten earlier;
+    ASSERT_TRUE(earlier.backup().StartMessung(basis));
+    store.writeInteger("Messung", 0);
+    EXPECT_TRUE(sets.CrashedSetInDataFolder()); // the header alone: a measurement was started
+    store.writeBinary("BackupDone", QByteArray(16, '\x5a'));
+    EXPECT_TRUE(sets.CrashedSetInDataFolder()); // another measurement was dealt with
+    store.writeBinary("BackupDone", earlier.backup().MeasurementId());
+    EXPECT_FALSE(sets.CrashedSetInDataFolder());
+    store.writeInteger("Messung", 1);
+    EXPECT_FALSE(sets.CrashedSetInDataFolder()); // whatever the marker says
+    // Header images that name two measurements cannot tell whose the set is.
+    QByteArray image = ReadFile(inBasis(BackupHeaderName(2)));
+    image[TDatenBackupSet::kMeasurementIdOffset] = static_cast<char>(image[TDatenBackupSet::kMeasurementIdOffset] ^ 1);
+    WriteFile(inBasis(BackupHeaderName(2)), image);
+    EXPECT_TRUE(sets.CrashedSetInDataFolder());
 }
 
 // When the set cannot be moved aside it stays whole, and the new measurement starts
-// no set of its own over it.
+// no set over it; once it can be moved, the measurement's set starts there with
+// every value stored so far.
 TEST_F(ArchiveTest, ASetThatCannotBeMovedAsideIsNotReplaced)
 {
     writeSet();
     fs.failMovesOf = {"SBU1.obb"};
+    fs.freeBytes = 1000 * kMB; // the space watch stays quiet
+    keeper.SetLastBackup(now);
     keeper.RegMarkMeasuring();
     EXPECT_EQ(QDir(basis).entryList({"Held*"}, QDir::Files), QStringList());
-    EXPECT_FALSE(running.backup().StartMessung(basis));
+    EXPECT_FALSE(running.backup().HasSet());
+    EXPECT_TRUE(keeper.BackupSets().HoldFailed());
     EXPECT_EQ(QDir(basis).entryList(QDir::Files).size(), 8);
     EXPECT_EQ(ReadFile(inBasis("WERTEBACKUP1.OBB")), "WERTEBACKUP1.OBB");
     EXPECT_EQ(ReadFile(inBasis("Datenbackup1.obb")), "Datenbackup1.obb");
-    // The set after: started as always.
-    EXPECT_TRUE(running.backup().StartMessung(basis));
+    // A start made by hand cannot take the folder either.
+    EXPECT_FALSE(running.backup().StartMessung(basis));
+    EXPECT_EQ(ReadFile(inBasis("WERTEBACKUP1.OBB")), "WERTEBACKUP1.OBB");
+
+    for (int i = 1; i <= 3; ++i) {
+        TSaveIT6 w;
+        w.id = i;
+        w.TimeStamp = now;
+        running.lists().AddWert(w);
+        now += 11.0 / 86400.0;
+        keeper.BackupRunningData(true, 90.0, 90.0, 10);
+        EXPECT_EQ(QDir(basis).entryList({"Held*"}, QDir::Files), QStringList());
+    }
+    fs.failMovesOf.clear();
+    now += 11.0 / 86400.0;
+    keeper.BackupRunningData(true, 90.0, 90.0, 10);
+    EXPECT_EQ(QDir(basis).entryList({"Held1_*"}, QDir::Files).size(), 7);
+    EXPECT_EQ(ReadFile(inBasis("Held1_WERTEBACKUP1.OBB")), "WERTEBACKUP1.OBB");
+    ASSERT_TRUE(running.backup().HasSet());
+    EXPECT_EQ(NewerRecords(basis, BackupValueName, TSaveIT6::kSize), StoredValueBytes(running));
+}
+
+// A kill after any rename of the move aside leaves a set the next start finds whole:
+// automatic (the next measurement's start ends the move first) or by hand (the
+// archive takes the whole set). Every file of it comes back byte for byte.
+TEST_F(ArchiveTest, AKillAfterAnyRenameOfTheMoveAsideLeavesTheSetWhole)
+{
+    TDaten crashed;
+    ASSERT_TRUE(crashed.backup().StartMessung(basis));
+    for (int i = 1; i <= 5; ++i) {
+        TSaveIT6 w;
+        w.id = i;
+        w.TimeStamp = now + i / 86400.0;
+        crashed.lists().AddWert(w);
+        crashed.lists().AddSmsAt(QStringLiteral("event %1").arg(i), w.TimeStamp);
+        TBlockDaten7 b;
+        b.id = i - 1;
+        b.start = now;
+        b.ende = w.TimeStamp;
+        crashed.lists().AddBlock(b);
+        crashed.backup().SecSave(true);
+    }
+    const QMap<QString, QByteArray> planted = setIn(basis);
+    ASSERT_EQ(planted.size(), 10);
+    struct Killed {};
+    for (const bool automatic : {true, false}) {
+        for (int killAt = 1; killAt <= 10; ++killAt) {
+            SCOPED_TRACE(QStringLiteral("%1, killed after rename %2").arg(automatic ? "automatic" : "by hand").arg(killAt).toStdString());
+            QDir(basis).removeRecursively();
+            QDir(user).removeRecursively();
+            QDir().mkpath(basis);
+            QDir().mkpath(user);
+            for (auto it = planted.cbegin(); it != planted.cend(); ++it)
+                WriteFile(inBasis(it.key()), it.value());
+            {
+                TDaten killedRun;
+                ProtocolFileKeeper first(fs, store, &dialog);
+                first.SetPaths(basis, user);
+                first.SetDataObjects(&settingsData, &killedRun);
+                first.BackupSets().SetRenameHook([killAt](int renamed) {
+                    if (renamed == killAt)
+                        throw Killed {};
+                });
+                EXPECT_THROW(first.RegMarkMeasuring(), Killed);
+            }
+            ProtocolFileKeeper next(fs, store, &dialog);
+            next.SetPaths(basis, user);
+            next.SetClock([this] { return now; });
+            TDaten nextRun;
+            next.SetDataObjects(&settingsData, &nextRun);
+            if (automatic) {
+                next.RegMarkMeasuring();
+                EXPECT_EQ(setIn(basis, "Held1_"), planted);
+                EXPECT_EQ(BackupSetId(basis), nextRun.backup().MeasurementId());
+            } else {
+                const QString archive = next.ArchiveBackups();
+                ASSERT_FALSE(archive.isEmpty());
+                EXPECT_EQ(setIn(archive), planted);
+                EXPECT_TRUE(BackupSetFiles(basis).isEmpty());
+                EXPECT_TRUE(next.BackupSets().HeldSets().isEmpty());
+            }
+            EXPECT_TRUE(QDir(basis).entryList({"*Journal*"}, QDir::Files).isEmpty());
+        }
+    }
 }
 
 // A held set is archived at the next start like the interrupted measurement's own, and
@@ -512,12 +702,11 @@ TEST_F(ArchiveTest, ASetThatCannotBeMovedAsideIsNotReplaced)
 TEST_F(ArchiveTest, AHeldSetIsArchivedAtTheNextStartOrOfferedWhereItLies)
 {
     writeSet();
-    keeper.RegMarkMeasuring();
-    ASSERT_TRUE(running.backup().StartMessung(basis)); // the measurement after it, finished
-    store.writeInteger("Messung", 0);
+    keeper.RegMarkMeasuring(); // the measurement after it, finished
+    keeper.RegMarkIdle();
 
     struct Killed {};
-    keeper.SetArchiveMoveHook([](int moved) {
+    keeper.BackupSets().SetArchiveMoveHook([](int moved) {
         if (moved == 3)
             throw Killed {};
     });
@@ -527,21 +716,26 @@ TEST_F(ArchiveTest, AHeldSetIsArchivedAtTheNextStartOrOfferedWhereItLies)
     ProtocolFileKeeper next(fs, store, &dialog);
     next.SetPaths(basis, user);
     next.SetClock([this] { return now; });
-    EXPECT_TRUE(next.HasBackupsToArchive());
+    next.SetDataObjects(&settingsData, &running);
+    EXPECT_TRUE(next.HasCrashedSets());
     const QString folder = next.ArchiveBackups();
     EXPECT_EQ(folder, inUser("Backup_2026_03_07_0001"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 7);
+    EXPECT_EQ(QDir(folder).entryList(BackupSetNames(), QDir::Files).size(), 7);
     EXPECT_EQ(ReadFile(QDir(folder).filePath("WERTEBACKUP1.OBB")), "WERTEBACKUP1.OBB");
     EXPECT_EQ(QDir(basis).entryList({"Held*"}, QDir::Files), QStringList());
     // The finished measurement's set is no interrupted one: it stays for the next start.
     EXPECT_TRUE(HasBackupHeader(basis));
-    EXPECT_FALSE(next.HasBackupsToArchive());
+    EXPECT_FALSE(next.BackupSets().CrashedSetInDataFolder());
 
-    // Held again, and the user folder takes nothing now.
-    store.writeInteger("Messung", 1);
+    // Held again (a crashed one this time), and the user folder takes nothing now.
+    TDaten crashed;
+    ASSERT_TRUE(QDir().mkpath(QDir(tmp.path()).filePath("elsewhere")));
+    for (const QString& file : BackupSetFiles(basis))
+        QFile::remove(file);
+    writeSet();
     next.RegMarkMeasuring();
     ASSERT_EQ(HeldBackupSets(basis), QList<int>({1}));
-    store.writeInteger("Messung", 0);
+    next.RegMarkIdle();
     fs.failMovesOf = {"Held1_SBU1.obb"};
     EXPECT_EQ(next.ArchiveBackups(), QString());
     EXPECT_EQ(next.KeptSet().folder, basis);
@@ -550,13 +744,39 @@ TEST_F(ArchiveTest, AHeldSetIsArchivedAtTheNextStartOrOfferedWhereItLies)
     fs.failMovesOf.clear();
     next.RegMarkRestored(basis, "Held1_");
     EXPECT_EQ(HeldBackupSets(basis), QList<int>());
-    // (the set the finished measurement started: its header images, texts and owner file)
-    EXPECT_EQ(QDir(basis).entryList({"Restored1_*"}, QDir::Files).size(), 4);
-    EXPECT_FALSE(next.HasBackupsToArchive());
-    // The set itself restored where it lies no longer counts as interrupted.
-    store.writeInteger("Messung", 1);
-    next.RegMarkRestored(basis, QString());
-    EXPECT_EQ(store.readInteger("Messung"), 0);
+    EXPECT_EQ(QDir(basis).entryList({"Restored1_*"}, QDir::Files).size(), 7);
+    EXPECT_TRUE(QDir(basis).entryList({"*Journal*"}, QDir::Files).isEmpty());
+    // The archive of the first start still waits for its restore.
+    ASSERT_EQ(next.BackupSets().Offers().size(), 1);
+    EXPECT_EQ(next.BackupSets().Offers()[0].folder, folder);
+    next.RegMarkRestored(folder, QString());
+    EXPECT_TRUE(next.BackupSets().Offers().isEmpty());
+    EXPECT_FALSE(next.HasCrashedSets());
+    EXPECT_EQ(QDir(folder).entryList(BackupSetNames(), QDir::Files).size(), 7);
+}
+
+// Every crashed set never restored waits, at every start, until a restore from it:
+// the archives made at earlier starts, newest first.
+TEST_F(ArchiveTest, EveryArchiveWaitsForItsRestoreNewestFirst)
+{
+    QStringList archives;
+    for (int i = 0; i < 3; ++i) {
+        writeSet();
+        archives.prepend(keeper.ArchiveBackups());
+        now += 1.0;
+    }
+    ProtocolFileKeeper next(fs, store, &dialog);
+    next.SetPaths(basis, user);
+    QStringList offered;
+    for (const KeptBackupSet& set : next.BackupSets().Offers())
+        offered << set.folder;
+    EXPECT_EQ(offered, archives);
+    EXPECT_TRUE(next.HasCrashedSets());
+    next.RegMarkRestored(archives[1], QString());
+    offered.clear();
+    for (const KeptBackupSet& set : next.BackupSets().Offers())
+        offered << set.folder;
+    EXPECT_EQ(offered, QStringList({archives[0], archives[2]}));
 }
 
 TEST(LocalFileSystemTest, MoveToAnotherFileSystemKeepsTheTime)
@@ -887,7 +1107,7 @@ TEST_F(KeeperWithHost, LowSpaceIsSaidOncePerCrossing)
 {
     running.techTexts().SetSaveName(inUser("p.obm"));
     fs.freeBytes = 1000 * kMB;
-    keeper.StartSpaceWatch(false);
+    keeper.StartSpaceWatch(false, false);
     EXPECT_TRUE(host.warned.isEmpty());
     fs.freeBytes = 200 * kMB;
     keeper.WatchFreeSpace();
@@ -904,7 +1124,7 @@ TEST_F(KeeperWithHost, LowSpaceIsSaidOncePerCrossing)
     EXPECT_EQ(host.warned.size(), 4);
 
     host.warned.clear();
-    keeper.StartSpaceWatch(true);
+    keeper.StartSpaceWatch(true, false);
     ASSERT_EQ(host.warned.size(), 1);
     EXPECT_TRUE(host.warned[0].contains(basis));
 }

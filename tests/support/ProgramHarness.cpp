@@ -88,6 +88,11 @@ QString ProgramHarness::dataFolder() const
     return home_.filePath(QStringLiteral("data/Orbalen_2025"));
 }
 
+QString ProgramHarness::userFolder() const
+{
+    return home_.filePath(QStringLiteral("Documents/Orbalen_2025"));
+}
+
 QString ProgramHarness::protocolsFolder() const
 {
     return home_.filePath(QStringLiteral("protocols"));
@@ -423,6 +428,14 @@ bool ProgramHarness::startByHand()
         return waitForView([](const QJsonObject& v) { return v.value(QStringLiteral("measuring")).toBool(); });
     }
     return false;
+}
+
+bool ProgramHarness::loadProtocol(TDaten& d) const
+{
+    const QStringList made = QDir(protocolsFolder()).entryList({"*.obm", "*.OBM"}, QDir::Files);
+    if (made.size() != 1)
+        return false;
+    return d.file().LoadFromFile(QDir(protocolsFolder()).filePath(made[0]), TDatenFile::kLoadFull) == TDatenFile::kLoadOk;
 }
 
 bool ProgramHarness::terminate(int guardMs)

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class TDaten;
+
 // The real program as a user meets it, for tests of the whole program: a private
 // home with its own config, data, documents and runtime folders; network time off
 // and pointed at loopback; test mode; the window's view file. The test writes the
@@ -32,6 +34,7 @@ public:
     QString iniPath() const;
     QString dataFolder() const;      // where "Default.obm" and the backups lie
     QString protocolsFolder() const; // where a measurement's protocol goes
+    QString userFolder() const;      // the documents' folder: archives, emergency copies
     QString userPresetsFolder() const; // the user regulations ("OB_PRESETS" in the documents)
     QString viewPath() const;
 
@@ -132,6 +135,10 @@ public:
     bool waitForExit(int guardMs = 30000);
     int exitCode() const;
     QString log();
+
+    // The one protocol the program's measurements left in protocolsFolder(), read
+    // whole; false when there is none or more than one, or it cannot be read.
+    bool loadProtocol(TDaten& d) const;
 
     // "IamRunning" in the settings file as the program left it.
     std::optional<bool> crashMarker() const;

@@ -24,7 +24,6 @@
 
 class MockEngineRun : public IEngineRun {
 public:
-    MOCK_METHOD(void, CreateSyncObjects, (), (override));
     MOCK_METHOD(void, AllocateSampleRings, (), (override));
     MOCK_METHOD(void, SetEngineThreadsEnabled, (bool on), (override));
     MOCK_METHOD(void, StartVuThread, (), (override));
@@ -77,6 +76,7 @@ public:
     MOCK_METHOD(void, CreateDeviceLayer, (), (override));
     MOCK_METHOD(bool, StoredInputUsable, (), (override));
     MOCK_METHOD(void, RunAudioDialog, (), (override));
+    MOCK_METHOD(QString, RunAudioDialogUnattended, (int seconds), (override));
     MOCK_METHOD(bool, IsSecondInputUsable, (), (const, override));
     MOCK_METHOD(int, InputAssignment, (), (const, override));
     MOCK_METHOD(void, ChangeMicCount, (bool wasSetUp, bool twoMics), (override));
@@ -104,8 +104,9 @@ public:
 class MockMeasurementRun : public IMeasurementRun {
 public:
     MOCK_METHOD(void, ResetStatusMessung, (), (override));
-    MOCK_METHOD(void, MessungStarten, (bool autoStart), (override));
+    MOCK_METHOD(void, StartAutomatically, (const QString& note), (override));
     MOCK_METHOD(void, StopMessung, (int mode), (override));
+    MOCK_METHOD(void, InputLost, (), (override));
     MOCK_METHOD(void, FinishMeasurement, (int mode, const QString& password), (override));
     MOCK_METHOD(void, EvaluateStatus, (), (override));
     MOCK_METHOD(void, ReevaluateStatus, (), (override));
@@ -123,7 +124,7 @@ public:
     MOCK_METHOD(void, ResetDataValues, (), (override));
     MOCK_METHOD(void, BackupRunningData, (), (override));
     MOCK_METHOD(void, ArchiveBackups, (), (override));
-    MOCK_METHOD(bool, HasBackupsToArchive, (), (override));
+    MOCK_METHOD(bool, HasCrashedSets, (), (override));
     MOCK_METHOD(void, SavePresetIntern, (), (override));
     MOCK_METHOD(void, SaveDefaultData, (const QString& file), (override));
     MOCK_METHOD(void, FreeDisplayObjects, (), (override));
@@ -135,6 +136,7 @@ public:
     MOCK_METHOD(void, ShowProt, (const QString& file), (override));
     MOCK_METHOD(void, CloseProt, (), (override));
     MOCK_METHOD(void, ShowRestoreDialog, (const QString& folder), (override));
+    MOCK_METHOD(void, OfferCrashedSets, (), (override));
     MOCK_METHOD(void, ShowHinweise, (int mode), (override));
     MOCK_METHOD(void, EndHinweise, (bool take), (override));
     MOCK_METHOD(void, EnterProtocolData, (), (override));
@@ -215,7 +217,5 @@ public:
 class MockEngineRunHost : public IEngineRunHost {
 public:
     MOCK_METHOD(void, CloseKorrTextEditor, (), (override));
-    MOCK_METHOD(void, RegMarkMeasuring, (), (override));
-    MOCK_METHOD(void, BackupStartFailed, (const QString& folder), (override));
     MOCK_METHOD(void, SaveRunningData, (), (override));
 };

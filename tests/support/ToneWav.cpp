@@ -3,21 +3,23 @@
 #include <QDataStream>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-bool WriteWav(const QString& path, const QByteArray& samples, quint16 channels)
+bool WriteWav(const QString& path, const QByteArray& samples, quint16 channels, quint16 bits = 16)
 {
+    const quint16 bytes = bits / 8;
     QByteArray wav;
     QDataStream h(&wav, QIODevice::WriteOnly);
     h.setByteOrder(QDataStream::LittleEndian);
     h.writeRawData("RIFF", 4);
     h << quint32(36 + samples.size());
     h.writeRawData("WAVEfmt ", 8);
-    h << quint32(16) << quint16(1) << channels << quint32(48000) << quint32(96000 * channels)
-      << quint16(2 * channels) << quint16(16);
+    h << quint32(16) << quint16(1) << channels << quint32(48000) << quint32(48000 * bytes * channels)
+      << quint16(bytes * channels) << bits;
     h.writeRawData("data", 4);
     h << quint32(samples.size());
     QFile f(path);
@@ -39,6 +41,17 @@ bool WriteMonoWav16(const QString& path, const std::vector<double>& samples)
     for (const double x : samples)
         out << qint16(std::lround(x * 32767.0));
     return WriteMonoWav(path, pcm);
+}
+
+bool WriteMonoWav24(const QString& path, const std::vector<double>& samples)
+{
+    QByteArray pcm;
+    pcm.reserve(qsizetype(samples.size()) * 3);
+    for (const double x : samples) {
+        const qint32 v = qint32(std::clamp(std::nearbyint(x * 8388607.0), -8388608.0, 8388607.0));
+        pcm.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)).append(char((v >> 16) & 0xFF));
+    }
+    return WriteWav(path, pcm, 1, 24);
 }
 
 bool WriteStereoWav16(const QString& path, const std::vector<double>& left, const std::vector<double>& right)

@@ -12,6 +12,7 @@
 #include "calibration/ui/TKalibrierung.h"
 #include "calibration/ui/TaKorr.h"
 #include "engine/EngineControl.h"
+#include "engine/SampleClock.h"
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
@@ -36,6 +37,7 @@
 #include "calibration/CorrectionControl.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -78,6 +80,7 @@ protected:
     QString config() const { return dir.filePath("config"); }
     AppServices& services() { return window->services(); }
     const MeasuringMode& mode() { return window->services().measurementRun().mode(); }
+    int StatusMessung() { return window->services().measurementRun().StatusMessung(); }
 
     // seed: the fixture's own registry values on top of the common ones.
     void StartProgram(const std::function<void(IniRegistryStore&)>& seedMore = {})
@@ -207,7 +210,7 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
     ASSERT_TRUE(Wait([&] { return s.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
     s.measurementDialogs().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(s.measurementRun().StartDinMessung());
-    ASSERT_EQ(mode().statusMessung, 2);
+    ASSERT_EQ(StatusMessung(), 2);
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     RunScript("measuring", [&](const QString& step) -> QString {
@@ -292,7 +295,7 @@ TEST_F(WebClientMeasuring, BrowsersThatPollKeepTheirSessionsThroughAMeasurements
     stop = true;
     for (std::thread& t : others)
         t.join();
-    EXPECT_EQ(mode().statusMessung, 2);
+    EXPECT_EQ(StatusMessung(), 2);
     EXPECT_EQ(refused.load(), 0);
 }
 
@@ -373,7 +376,7 @@ TEST_F(WebClientMeasuring, ThePageReadsOnAPhoneAndOnADesk)
     ASSERT_TRUE(Wait([&] { return s.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
     s.measurementDialogs().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(s.measurementRun().StartDinMessung());
-    ASSERT_EQ(mode().statusMessung, 2);
+    ASSERT_EQ(StatusMessung(), 2);
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     RunScript("phone", [&](const QString& step) -> QString {
@@ -406,31 +409,48 @@ TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
 {
     AppServices& s = services();
     s.engineServices().engine().spotSearch().FindPeakClick(false);
-    ASSERT_EQ(mode().statusMessung, 1);
+    ASSERT_EQ(StatusMessung(), 1);
 
     RunScript("spot", [&](const QString& step) -> QString {
         if (step == "noise-is-on") {
-            if (mode().statusMessung != 4 || !HasOutput())
+            if (StatusMessung() != 4 || !HasOutput())
                 return "fail: the test noise is not on";
             if (!Wait([] { return PlayingStreams() > 0; }))
                 return "fail: nothing plays into the PulseAudio daemon";
             return "ok";
         }
         if (step == "noise-is-off")
-            return mode().statusMessung == 1 ? "ok" : "fail: status " + QString::number(mode().statusMessung);
+            return StatusMessung() == 1 ? "ok" : "fail: status " + QString::number(StatusMessung());
         if (step == "hold-levels") {
-            // Without new samples the held levels stay where they are.
+            // Without new samples the held levels stay where they are. The engine first
+            // takes what the device delivered before it stopped: samples that came late
+            // on a busy machine it holds back for a second at most, to tell a late
+            // delivery from a lost one.
             s.engineServices().audioDevice().StopAudioDevice();
-            const double held = s.engineServices().engine().ValueLayer()->GetRMSPeak();
+            const TWertCreate* values = s.engineServices().engine().ValueLayer();
+            double held = -1.0;
+            QElapsedTimer still;
+            still.start();
+            const auto settled = [&] {
+                if (const double v = values->GetRMSPeak(); v != held) {
+                    held = v;
+                    still.restart();
+                }
+                return still.elapsed() > 1000 * SampleClock::kMaxHold / SampleClock::kRate + 500;
+            };
+            if (!Wait(settled))
+                return "fail: the held level moves on after the device stopped";
             QTest::qWait(500);
-            if (held <= 0 || s.engineServices().engine().ValueLayer()->GetRMSPeak() != held)
-                return "fail: the hold does not stay";
+            const double later = values->GetRMSPeak();
+            if (held <= 0 || later != held)
+                return "fail: the hold does not stay: " + QString::number(held, 'f', 3) + " then "
+                    + QString::number(later, 'f', 3);
             return "ok";
         }
         if (step == "hold-was-reset") {
             if (!Wait([&] { return s.engineServices().engine().ValueLayer()->GetRMSPeak() <= 0; }))
                 return "fail: the hold stays at " + QString::number(s.engineServices().engine().ValueLayer()->GetRMSPeak());
-            return mode().statusMessung == 1 ? "ok" : "fail: the search ended";
+            return StatusMessung() == 1 ? "ok" : "fail: the search ended";
         }
         return "fail: unknown step";
     });
@@ -509,7 +529,7 @@ TEST_F(WebClientCalibration, ThePageStepsTheWizardThroughTheSamplingAndCancelsIt
     EXPECT_TRUE(allowed) << "the wizard did not reach the level check";
     ASSERT_TRUE(Wait([&] { return rejected >= 0; }));
     EXPECT_EQ(rejected, 1);
-    EXPECT_EQ(mode().statusMessung, 0);
+    EXPECT_EQ(StatusMessung(), 0);
 }
 
 // ---- A correction with remote control -----------------------------------------------
@@ -560,7 +580,7 @@ TEST_F(WebClientCorrection, ThePageStepsTheWizardShowsItsTextsAndCancelsIt)
     EXPECT_TRUE(typed);
     ASSERT_TRUE(Wait([&] { return closed >= 0; }));
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(mode().statusMessung, 0);
+    EXPECT_EQ(StatusMessung(), 0);
 }
 
 } // namespace
