@@ -1034,6 +1034,11 @@ void TCalcer::SetupCalculation()
     InitRms();
     InitLeq();
     const TDateTime t = ClockUtc();
+    // The measurement counts the samples from this turn on: what came between its
+    // start and this turn (a thread the machine's load held back) is in none of its
+    // values. Said, so that it can be told.
+    if (onHeldClock_)
+        qInfo().noquote() << "the calculation took up its set-up" << HeldMs() << "ms after the measurement's start";
     bool gridOk = true;
     if (leqSamples_ == 0) {
         validSetup_ = false;

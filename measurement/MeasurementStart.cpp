@@ -46,9 +46,7 @@ constexpr int kTextDeadInput = 1670;
 constexpr int kTextDeadInputHeader = 6;
 constexpr int kTextAutoStartDead = 1698;
 constexpr int kTextAutoStartName = 830;
-// The start's time is taken once the input has delivered a step of the engine: the
-// measurement's first interval then holds sound from its start on.
-constexpr qint32 kStartInputSamples = qint32(SampleClock::kRate / 2);
+static_assert(MeasurementStart::kInputSamples == SampleClock::kRate / 2);
 constexpr int kInputPollMs = 20;
 
 // Why the engine cannot set up the regulation; empty when it can.
@@ -274,7 +272,7 @@ void MeasurementStart::Take()
     // turn yet, and an input opened or switched only just now (a start that took the
     // measurement microphone alone) runs before its first sound arrives: a time taken
     // then would begin the measurement with sound nobody measured.
-    if (!p_.engine.engine().ReadyToMeasure(kStartInputSamples) && IsInputRunning()) {
+    if (!p_.engine.engine().ReadyToMeasure(kInputSamples) && IsInputRunning()) {
         if (inputWaitedMs_ < kInputGuardMs)
             return AwaitInput();
         qWarning().noquote() << "the input delivered no sound or the calculation did not turn within" << kInputGuardMs

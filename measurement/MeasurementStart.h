@@ -82,6 +82,10 @@ public:
     // How long a start waits for the first sound of an input that runs; an input that
     // delivers none by then is a dead one.
     static constexpr int kInputGuardMs = 5000;
+    // The sound the input must have delivered before a start takes its time (half a
+    // second at 48 kHz): the measurement's first interval then holds sound from its
+    // start on.
+    static constexpr qint32 kInputSamples = 24000;
     bool Over() const { return over_; }
     Instead instead() const { return instead_; }
 

@@ -10,6 +10,7 @@
 #include "app/display/ui/MainFace.h"
 #include "app/display/ui/MainPanels.h"
 #include "app/hub/HubTap.h"
+#include "engine/TWertCreate.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TextTable.h"
 #include "protocol/ui/TEndOfMeasurement.h"
@@ -63,9 +64,10 @@ const QStringList kStart = {
     "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar",
     "ShowPreStartDialog", "RunHeadroomCheck", "StartConfirmed", "EnterMeasuringState",
     "AddressList", "BeginMeasuringHold", "MeasuringEntered", "CalibrationCheckedAtStart",
-    "CloseKorrTextEditor", "UpdateBigValueFont", "SetStatusInfo",
-    // The lines of the measurement's clock (network time is off here) and of the hold.
-    "SetStatusInfo", "ShowNewestMessage", "ShowNewestMessage", "StartEnded",
+    "CloseKorrTextEditor", "UpdateBigValueFont", "SetStatusInfo", "SetStatusInfo", "StartEnded",
+    // The lines of the measurement's clock (network time is off here) and of the hold
+    // are shown once the running calculation has judged the input up to their time,
+    // after the start.
 };
 
 // The top bar's stop button: the stop question, the last values, the protocol saved;
@@ -229,6 +231,12 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
     const QStringList start = hub.steps.take();
     // The engine measures: the stop closes the interval it has begun.
     ASSERT_TRUE(WaitUntil([&] { return program->services().engineServices().engine().live().Display().leqProgress > 0; }, kHubOrderGuardMs));
+    // The start's lines are shown once the calculation has judged the input up to
+    // their time, and the first value is stored: the stop then saves a measurement
+    // with both.
+    EngineControl& engine = program->services().engineServices().engine();
+    ASSERT_TRUE(WaitUntil([&] { return engine.events().EventLines().size() >= 2 && engine.ValueLayer()->GetSaveData(-1).id >= 1; },
+        kHubOrderGuardMs));
 
     hub.steps.record([&] { emit face.topBarButtonClicked(1); });
     ASSERT_FALSE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();

@@ -8,6 +8,7 @@
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
 #include "foundation/SharedTools.h"
+#include "measurement/MeasurementStart.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "support/MeasurementSetup.h"
 #include "support/TreePaths.h"
@@ -122,11 +123,15 @@ public:
     }
 
     // The level meter has measured the running input as the start checks it: levels
-    // taken after any reset an input restart asked for, not a stopped input's last ones.
+    // taken after any reset an input restart asked for, not a stopped input's last ones;
+    // and a start would take its time at once (the calculation turns, the input has
+    // delivered what a start waits for).
     bool InputMeasured()
     {
         const TVuThread* vu = services().engineServices().engine().VuThread();
         if (!vu || vu->resetPending())
+            return false;
+        if (!services().engineServices().engine().ReadyToMeasure(MeasurementStart::kInputSamples))
             return false;
         const VuLevels v = window_->CurrentVuLevels();
         return v.active && (v.rms1 > 0 || v.rms2 > 0);

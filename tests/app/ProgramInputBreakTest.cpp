@@ -299,18 +299,18 @@ TEST_F(ProgramInputBreak, AStormOfShortBreaksCostsNoValueAndEndsInAFewLines)
 }
 
 // Two microphones: whatever the reference microphone's input does, silent throughout
-// or dropping out again and again, no line of the measurement tells of a break of the
-// measurement microphone; the reference's own breaks are named as its own.
+// or dropping out again and again, no line of the measurement tells of a break. A
+// measurement measures the measurement microphone alone, so the reference's input is
+// none of it; any break line would name the reference microphone.
 TEST_F(ProgramInputBreak, TheReferenceMicrophonesInputIsNoBreakOfTheMeasurementMicrophone)
 {
     struct Case {
         const char* name;
         std::vector<double> reference;
-        bool referenceLines;
     };
     const Case cases[] = {
-        {"silent reference", std::vector<double>(size_t(8) * 48000, 0.0), false},
-        {"reference dropping out every two seconds", Tone(8, 0.5, 2.0), true},
+        {"silent reference", std::vector<double>(size_t(8) * 48000, 0.0)},
+        {"reference dropping out every two seconds", Tone(8, 0.5, 2.0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,10 +331,7 @@ TEST_F(ProgramInputBreak, TheReferenceMicrophonesInputIsNoBreakOfTheMeasurementM
         QStringList lines;
         for (qint32 i = 0; i < d.lists().GetSmsCount(); ++i)
             lines << d.lists().GetSms(i).meldung;
-        const QList<TSMS> breaks = BreakLines(d);
-        for (const TSMS& m : breaks)
-            EXPECT_TRUE(m.meldung.contains(GetTextById(1677))) << m.meldung.toStdString();
-        EXPECT_EQ(!breaks.isEmpty(), c.referenceLines) << lines.join('\n').toStdString();
+        EXPECT_TRUE(BreakLines(d).isEmpty()) << lines.join('\n').toStdString();
         if (HasFailure())
             std::cerr << two.log().toStdString() << std::endl;
     }
