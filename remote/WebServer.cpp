@@ -389,7 +389,9 @@ void WebServer::EndSessions(bool all)
             const Known& k = it->second;
             const milliseconds life(
                 !k.listed ? kRefusedLifeMs : k.followed ? kSessionTimeoutMs : kPageAloneLifeMs);
-            if (!all && (k.answering > 0 || now - k.lastSeen <= life)) {
+            // An admitted browser whose next request the server has not yet read
+            // is still there, however long the server takes to come to it.
+            if (!all && (k.answering > 0 || now - k.lastSeen <= life || (k.listed && http_->Awaits(k.address)))) {
                 ++it;
                 continue;
             }
@@ -548,7 +550,7 @@ WebServer::Admission WebServer::Admit(const QByteArray& cookie, bool startPage, 
                 if (!HasTurn(a.id, remoteAddr, now))
                     return a;
                 ForgetRefusal(a.id);
-                k = Known::Admitted(now);
+                k = Known::Admitted(now, remoteAddr);
                 sessions_.append(TWebSession {remoteAddr, connected, a.id, a.id, 1});
                 a.listed = true;
                 started = true;
@@ -564,7 +566,7 @@ WebServer::Admission WebServer::Admit(const QByteArray& cookie, bool startPage, 
         std::lock_guard<std::mutex> lock(sessionLock_);
         a.listed = HasTurn(QString(), remoteAddr, now);
         if (a.listed) {
-            known_[a.id] = Known::Admitted(now);
+            known_[a.id] = Known::Admitted(now, remoteAddr);
             sessions_.append(TWebSession {remoteAddr, connected, a.id, a.id, 1});
         } else {
             known_[a.id] = Known::Refused(now, remoteAddr);

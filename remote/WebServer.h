@@ -71,10 +71,13 @@ struct WebTlsCheck {
 // (cookie "ORBALEN", 5 s idle life counted from the end of its last answer), a
 // few per address. A session starts only with a request for the start page, and
 // one that asks for nothing more ends sooner, so requests for the page alone hold
-// no place for long. A browser refused for want of a place is remembered while it
-// asks for the page again (as the refusal page does by itself; nothing else it
-// asks keeps it), and a place that comes free goes to the one refused first among
-// those that came back, before any newcomer. No machine counts ahead with more
+// no place for long. No admitted session ends while a connection from its machine
+// has yet to bring its request (it waits for the server among a crowd's, or its
+// handshake or request is on its way over a slow network): the page's files and
+// polls find their session when they come. A browser refused for want of a place
+// is remembered while it asks for the page again (as the refusal page does by
+// itself; nothing else it asks keeps it), and a place that comes free goes to the
+// one refused first among those that came back, before any newcomer. No machine counts ahead with more
 // refused browsers than it could still be given places, and a place kept for a
 // refused browser that does not come for it within one refresh of its page goes
 // to the next. What is remembered of refused browsers is bounded, and requests
@@ -181,19 +184,20 @@ private:
         // within the idle life must not end the session of a browser that asked.
         int answering = 0;
         bool followed = false; // admitted, and it asked for more than its page
-        // Refused: from where, whether it asked for the page again since, and
-        // since when a free place is kept for it.
-        QString address;
+        QString address; // from where
+        // Refused: whether it asked for the page again since, and since when a
+        // free place is kept for it.
         bool cameBack = false;
         std::optional<std::chrono::steady_clock::time_point> keptSince;
 
         // Admitted now, its first request being answered.
-        static Known Admitted(std::chrono::steady_clock::time_point now)
+        static Known Admitted(std::chrono::steady_clock::time_point now, const QString& address)
         {
             Known k;
             k.lastSeen = now;
             k.listed = true;
             k.answering = 1;
+            k.address = address;
             return k;
         }
         static Known Refused(std::chrono::steady_clock::time_point now, const QString& address)

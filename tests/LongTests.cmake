@@ -14,9 +14,12 @@ set(_orbalen_long_tests
   "WebCrowd.ChromiumShowsTheValuesBesideThousandsOfHellosThatWait" 20
   "WebCrowd.ChromiumShowsTheValuesBesideThousandsOfSilentConnections" 15
   "WebFloodProgram.RefusedCookiesKeptAliveByPollsLockNoBrowserOut" 14
-  "WebFloodProgram.ClientsThatSendAHelloAndWaitLeaveABrowserItsPage" 34
+  "WebFloodProgram.ClientsThatSendAHelloAndWaitLeaveABrowserItsPage" 70
   "WebFloodProgram.APageFloodFromFourMachinesLetsTheBrowsersThatWaitIn" 21
   "WebCrowd.ATabRefusedAtItsFirstLoadShowsTheValuesSoonAfterAPlaceFrees" 17
+  "WebCrowd.ABrowserShowsTheValuesBesideHellosFromEveryKindOfAddress" 125
+  "WebCrowd.ABrowserOnASlowNetworkShowsTheValuesBesideHellosThatWait" 44
+  "WebCrowd.ABrowserOnASlowNetworkShowsTheValuesBesideSilentConnections" 24
   "CorrectionRun.FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsResults" 32
   "CalibrationWizardWindow.CalibratesTheVirtualInputWithTheProgramsLevels" 30
   "CalibrationProcedure.TwoMicrophonesCancelledInTheReferencePartKeepTheMeasurementMicrophone" 30
@@ -48,3 +51,8 @@ endwhile()
 # Three values stored a minute apart, then the restore: nearly three minutes on a busy
 # machine of two cores, which is to stay within a third of its timeout.
 set_tests_properties("ProgramRestore.AKillAtAMinutesStorageIntervalLosesNoValueBlockOrEvent" PROPERTIES TIMEOUT 600)
+
+# Four crowds of 4,000 connections, each until the server has turned over two hundred of
+# them, and three loads of a page over a slow network beside each: two minutes on a
+# quiet machine, with room for a busy machine of two cores.
+set_tests_properties("WebCrowd.ABrowserShowsTheValuesBesideHellosFromEveryKindOfAddress" PROPERTIES TIMEOUT 600)

@@ -126,25 +126,12 @@ int main(int argc, char** argv)
         else
             seconds = a.toInt();
     }
-    if (!LoopbackBit()) {
-        std::fprintf(stderr, "no loopback entry in the address list\n");
-        return 2;
-    }
-    RaiseDescriptorLimit();
     ProgramHarness h;
-    if (!program.isEmpty())
-        h.setProgram(program);
     ReservedPort reserved;
     const int port = reserved.number();
-    if (!h.prepareAutomaticMeasurement() || !ServeWebOnLoopback(h, 0, port, true))
-        return 2;
-    if (!h.start())
+    if (!StartMeasuringOverHttps(h, port, program))
         return 2;
     using Transport = LoopbackHttpClient::Transport;
-    if (!WaitUntilPageServed(port, Transport::Tls, [&h] { return h.running(); }, 120000)) {
-        std::fprintf(stderr, "the web server did not answer\n%s\n", qPrintable(h.log()));
-        return 2;
-    }
     const qint64 pid = ProgramPid(h.process().processId());
     QThread::sleep(5);
     std::printf("start: %lld kB resident\n", ResidentKb(pid));

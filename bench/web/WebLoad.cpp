@@ -20,6 +20,7 @@
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"
 #include "support/BrowserPolls.h"
+#include "support/ProcessCpu.h"
 #include "support/ProgramHarness.h"
 #include "support/ReservedPort.h"
 #include "support/TestCertificates.h"
@@ -41,23 +42,6 @@
 #include <vector>
 
 namespace {
-
-// CPU time so far, in milliseconds, of a process's threads whose name begins with
-// prefix (all of them for an empty one); from the scheduler's nanosecond count.
-double CpuMs(qint64 pid, const QByteArray& prefix = {})
-{
-    double ns = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith(prefix))
-            continue;
-        QFile stat(tasks.filePath(tid + QStringLiteral("/schedstat")));
-        if (stat.open(QIODevice::ReadOnly))
-            ns += stat.readAll().split(' ').first().toDouble();
-    }
-    return ns / 1e6;
-}
 
 void WaitForSessionsToEnd()
 {
@@ -262,11 +246,11 @@ int main(int argc, char** argv)
             const int span = seconds.toInt();
             // The sessions of wrk end first.
             WaitForSessionsToEnd();
-            const double cpu = CpuMs(pid);
-            double web = CpuMs(pid, "web-");
+            const double cpu = ThreadsCpuMs(pid);
+            double web = ThreadsCpuMs(pid, "web-");
             QThread::sleep(ulong(span));
-            baselinePerSecond = (CpuMs(pid) - cpu) / span;
-            idleWebPerSecond = (CpuMs(pid, "web-") - web) / span;
+            baselinePerSecond = (ThreadsCpuMs(pid) - cpu) / span;
+            idleWebPerSecond = (ThreadsCpuMs(pid, "web-") - web) / span;
             // The two ways take turns, so a change in the machine's other load
             // falls on both alike.
             int polls[2] = {0, 0};
@@ -274,11 +258,11 @@ int main(int argc, char** argv)
             double ioMs[2] = {0, 0};
             for (int turn = 0; turn < 6; ++turn) {
                 const int k = turn % 2; // 0 kept alive, 1 with Connection: close
-                web = CpuMs(pid, "web-");
-                const double io = CpuMs(pid, "web-io");
+                web = ThreadsCpuMs(pid, "web-");
+                const double io = ThreadsCpuMs(pid, "web-io");
                 polls[k] += PollLikeBrowsers(p.port, 10, span * 1000 / 3, 500, 5000, k == 1).answered;
-                webMs[k] += CpuMs(pid, "web-") - web;
-                ioMs[k] += CpuMs(pid, "web-io") - io;
+                webMs[k] += ThreadsCpuMs(pid, "web-") - web;
+                ioMs[k] += ThreadsCpuMs(pid, "web-io") - io;
                 // The sessions end between the turns, as a browser's would.
                 WaitForSessionsToEnd();
             }

@@ -188,6 +188,14 @@ HttpConnection::Io HttpConnection::Drain()
     return Io::Progress;
 }
 
+bool HttpConnection::HasUnread() const
+{
+    if (ssl_ && SSL_pending(ssl_) > 0)
+        return true;
+    char byte = 0;
+    return ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
 void HttpConnection::Abort()
 {
     ::shutdown(fd_, SHUT_RDWR);

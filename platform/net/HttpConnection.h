@@ -69,6 +69,10 @@ public:
     Io Drain();
     // Ends at once, both ways.
     void Abort();
+    // Whether something the client sent waits to be read (in the socket, or
+    // decrypted in the TLS layer): the next step is ours, whatever the event
+    // thread has seen so far.
+    bool HasUnread() const;
     // From now on the socket is written plainly (a word for a client that did not
     // speak TLS); whatever TLS state there was is gone.
     void DropTls();

@@ -29,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -133,9 +134,10 @@ std::vector<Listener> OpenListeners(const QStringList& addresses, int port, int 
 
 class HttpServer::Loop {
 public:
-    Loop(const Limits& limits, Handler handler, std::shared_ptr<TlsContext> tls, std::vector<Listener> listeners)
+    Loop(const Limits& limits, Handler handler, std::shared_ptr<TlsContext> tls, std::vector<Listener> listeners,
+        Awaited& awaited)
         : limits_(limits), handler_(std::make_shared<const Handler>(std::move(handler))), tls_(std::move(tls)),
-          listeners_(std::move(listeners))
+          listeners_(std::move(listeners)), awaited_(awaited)
     {
     }
 
@@ -292,6 +294,7 @@ private:
         for (const HttpArrivals::Entry& e : arrivals_.TakeAll())
             ::close(e.fd);
         waiting_ = 0;
+        awaited_.Clear();
         line_.clear();
         for (auto& [id, c] : connections_) {
             c->cancelled = true;
@@ -300,6 +303,7 @@ private:
         connections_.clear();
         perAddress_.clear();
         pendingAt_.clear();
+        pendingIds_.clear();
         pending_ = 0;
         open_ = 0;
     }
@@ -364,6 +368,7 @@ private:
         }
         const Clock::time_point deadline = Clock::now() + Ms(limits_.firstRequestMs);
         arrivals_.Add(id, fd, peer, deadline);
+        awaited_.Add(peer, 1);
         waiting_ = arrivals_.Size();
         next_ = std::min(next_, deadline);
     }
@@ -371,43 +376,75 @@ private:
     void CloseArrival(std::uint64_t id)
     {
         if (const std::optional<HttpArrivals::Entry> e = arrivals_.Take(id)) {
+            awaited_.Add(e->peer, -1);
             ::epoll_ctl(epoll_, EPOLL_CTL_DEL, e->fd, nullptr);
             ::close(e->fd);
         }
         waiting_ = arrivals_.Size();
     }
 
-    // Something happened on a waiting newcomer: it spoke, or it went. Once it
-    // spoke, only its end is watched: a client that went while it waited takes
-    // no place and no handshake step.
+    // It spoke: it waits for its place without a deadline, and only its end is
+    // watched, so a client that went while it waited takes no place and no
+    // handshake step.
+    void ArrivalSpoke(std::uint64_t id, int fd)
+    {
+        arrivals_.Spoke(id);
+        epoll_event ev {};
+        ev.events = EPOLLRDHUP;
+        ev.data.u64 = id;
+        ::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev);
+    }
+
+    // Whether what a waiting newcomer sent lies in its socket: -1 it went (or the
+    // socket failed), 0 nothing yet, 1 something.
+    static int Sent(int fd)
+    {
+        char byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n > 0)
+            return 1;
+        return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ? -1 : 0;
+    }
+
+    // Something happened on a waiting newcomer: it spoke, or it went, or, having
+    // spoken, it shut its sending side. A plain HTTP client does that after a
+    // whole request (HTTP/1.0 scripts) and waits for the answer; a TLS client that
+    // did cannot finish its handshake, and is gone.
     void Heard(std::uint64_t id, std::uint32_t what)
     {
         const HttpArrivals::Entry* e = arrivals_.Find(id);
-        if ((what & (EPOLLERR | EPOLLHUP)) || e->spoke) {
+        if (what & (EPOLLERR | EPOLLHUP)) {
             CloseArrival(id);
             return;
         }
-        char byte = 0;
-        const ssize_t n = ::recv(e->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-        if (n > 0) {
-            arrivals_.Spoke(id);
-            epoll_event ev {};
-            ev.events = EPOLLRDHUP;
+        if (e->spoke) {
+            char first = 0;
+            const bool plain = ::recv(e->fd, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 1 && first >= 'A' && first <= 'Z';
+            if (tls_ && !plain) {
+                CloseArrival(id);
+                return;
+            }
+            epoll_event ev {}; // its place is all it waits for now
             ev.data.u64 = id;
             ::epoll_ctl(epoll_, EPOLL_CTL_MOD, e->fd, &ev);
-        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            CloseArrival(id);
+            return;
         }
+        const int sent = Sent(e->fd);
+        if (sent > 0)
+            ArrivalSpoke(id, e->fd);
+        else if (sent < 0)
+            CloseArrival(id);
     }
 
     // Newcomers take the places the pool has, or the places of those that have had
     // their turn, in the order of the arrivals.
     void Promote(Clock::time_point now)
     {
-        while (!arrivals_.Empty() && (pending_ < limits_.maxPending || PendingVictim(nullptr, now))) {
+        while (!arrivals_.Empty() && (pending_ < limits_.maxPending || MakePendingRoom(now, NextStanding()))) {
             const auto next = arrivals_.TakeNext(Ms(limits_.clientTurnMs));
             waiting_ = arrivals_.Size();
             const HttpArrivals::Entry& e = next->second;
+            awaited_.Add(e.peer, -1);
             ::epoll_ctl(epoll_, EPOLL_CTL_DEL, e.fd, nullptr);
             Admit(e.fd, e.peer);
         }
@@ -423,11 +460,7 @@ private:
             ::close(fd);
             return;
         }
-        if (Count(pendingAt_, peer) >= limits_.maxPendingPerAddress && !ClosePending(&peer)) {
-            ::close(fd);
-            return;
-        }
-        if (pending_ >= limits_.maxPending && !ClosePending(nullptr)) {
+        if (!MakePendingRoomAt(peer) || !MakePendingRoom(Clock::now(), arrivals_.StandingOf(peer))) {
             ::close(fd);
             return;
         }
@@ -443,10 +476,12 @@ private:
         ++perAddress_[peer];
         ++pendingAt_[peer];
         ++pending_;
+        pendingIds_.insert(id);
+        awaited_.Add(peer, 1);
         HttpConnection& ref = *c;
         connections_.emplace(id, std::move(c));
         open_ = int(connections_.size());
-        SetDeadline(ref, ref.opened + Ms(limits_.firstRequestMs));
+        SetDeadline(ref, FirstRequestDeadline(ref));
         // The request (or the TLS hello) is often there already.
         Serve(id, EPOLLIN);
     }
@@ -459,9 +494,9 @@ private:
 
     // How readily a connection gives way to a new one, higher first: one that is
     // answered and lingers; one without a complete request yet that waits for its
-    // client; one without a complete request whose handshake step is ours to take;
-    // one in the middle of a later request; an idle kept-alive one; one whose
-    // reply goes out; never one whose reply is being built.
+    // client; one in the middle of a later request; an idle kept-alive one; one
+    // whose reply goes out; never one whose handshake step or reply is ours to
+    // take.
     static int Yield(const HttpConnection& c)
     {
         switch (c.state) {
@@ -470,7 +505,7 @@ private:
         case State::Handshake:
             return 5;
         case State::HandshakeStep:
-            return 4;
+            return 0;
         case State::Reading:
             return c.pending ? 5 : c.input.isEmpty() ? 2 : 3;
         case State::Writing:
@@ -486,8 +521,20 @@ private:
     // gives way among itself and a browser's one or two connections stay. Among
     // the connections of one address the readiest to yield goes, the one that
     // waits longest among equals; between addresses that hold as many, the
-    // readier and older of their candidates.
+    // readier and older of their candidates. One whose client's next step has
+    // come meanwhile is served instead, and the choice made again.
     bool EvictOne(const std::uint32_t* address)
+    {
+        for (;;) {
+            const std::uint64_t victim = EvictionCandidate(address);
+            if (!victim)
+                return false;
+            if (CloseUnlessHeard(victim))
+                return true;
+        }
+    }
+
+    std::uint64_t EvictionCandidate(const std::uint32_t* address) const
     {
         struct Candidate {
             std::uint64_t id = 0;
@@ -516,10 +563,7 @@ private:
                 victim = candidate;
             }
         }
-        if (!victim.id)
-            return false;
-        Close(victim.id);
-        return true;
+        return victim.id;
     }
 
     // ---- the pool of connections without a complete request ---------------------------
@@ -528,6 +572,30 @@ private:
     static bool ClientsTurn(const HttpConnection& c)
     {
         return c.pending && (c.state == State::Handshake || c.state == State::Reading);
+    }
+
+    // Closes a connection that waits for its client, unless what the client sent
+    // has come meanwhile (the event thread may not have seen it yet): then it is
+    // served instead. True when it was closed.
+    bool CloseUnlessHeard(std::uint64_t id)
+    {
+        const auto it = connections_.find(id);
+        if (it == connections_.end())
+            return false;
+        HttpConnection& c = *it->second;
+        if ((c.state == State::Handshake || c.state == State::Reading) && c.HasUnread()) {
+            Serve(id, EPOLLIN);
+            return false;
+        }
+        Close(id);
+        return true;
+    }
+
+    // A new connection's first request has this long of its client's turns: the
+    // time it waited for us (among the arrivals, for a worker, on one) is not counted.
+    Clock::time_point FirstRequestDeadline(const HttpConnection& c) const
+    {
+        return c.opened + c.ours + Ms(limits_.firstRequestMs);
     }
 
     // How long such a connection has waited for its client: since it opened, less
@@ -540,21 +608,56 @@ private:
         return now - c.opened - ours;
     }
 
-    // The connection that gives way to a newcomer: of those whose client has the
-    // turn, the one that has waited longest for it. In the whole pool only once
-    // its client has had the turn's time, so a browser's connection is never
-    // taken between our answer and its own; within one address (its own cap) any.
-    // 0: none.
-    std::uint64_t PendingVictim(const std::uint32_t* address, Clock::time_point now) const
+    // Where the next newcomer to get a place stands.
+    HttpArrivals::Standing NextStanding() const
     {
-        const Clock::duration turn = address ? Clock::duration::zero() : Ms(limits_.clientTurnMs);
+        return arrivals_.StandingOf(arrivals_.Find(*arrivals_.Next())->peer);
+    }
+
+    // Whether a connection in the pool may give way to a newcomer that stands as
+    // given: its client has had the turn (a slow network's time) and its address,
+    // subnet or network stands where the newcomer's does or behind it (kept the
+    // pool as long or longer). So a crowd's newcomers take the places of the
+    // crowd's own connections, and a browser's connections, which answer at once,
+    // give way to none of them.
+    bool MayGiveWay(std::uint64_t id, const HttpConnection& c, const HttpArrivals::Standing& newcomer,
+        Clock::time_point now) const
+    {
+        return ClientsTurn(c) && ClientWait(c, now) >= Turn(id) && arrivals_.StandingOf(c.peer()) >= newcomer;
+    }
+
+    // The connection that gives way to a newcomer that stands as given: of those
+    // that may, the one that stands furthest behind, and there the one that has
+    // waited longest for its client. 0: none.
+    std::uint64_t PendingVictim(const HttpArrivals::Standing& newcomer, Clock::time_point now) const
+    {
+        std::uint64_t victim = 0;
+        std::pair<HttpArrivals::Standing, Clock::duration> most {};
+        for (const std::uint64_t id : pendingIds_) {
+            const HttpConnection& c = *connections_.at(id);
+            if (!MayGiveWay(id, c, newcomer, now))
+                continue;
+            const std::pair rank {arrivals_.StandingOf(c.peer()), ClientWait(c, now)};
+            if (victim && rank <= most)
+                continue;
+            victim = id;
+            most = rank;
+        }
+        return victim;
+    }
+
+    // Within one address (its own cap): the one that has waited longest for its
+    // client, whatever its turn. 0: none.
+    std::uint64_t OwnPendingVictim(std::uint32_t address, Clock::time_point now) const
+    {
         std::uint64_t victim = 0;
         Clock::duration longest {};
-        for (const auto& [id, c] : connections_) {
-            if (!ClientsTurn(*c) || (address && c->peer() != *address))
+        for (const std::uint64_t id : pendingIds_) {
+            const HttpConnection& c = *connections_.at(id);
+            if (!ClientsTurn(c) || c.peer() != address)
                 continue;
-            const Clock::duration waited = ClientWait(*c, now);
-            if (waited >= turn && (!victim || waited > longest)) {
+            const Clock::duration waited = ClientWait(c, now);
+            if (!victim || waited > longest) {
                 victim = id;
                 longest = waited;
             }
@@ -562,36 +665,76 @@ private:
         return victim;
     }
 
-    bool ClosePending(const std::uint32_t* address)
+    // Room in the pool at an address that holds its share, at its own longest
+    // waiting (served instead when its client's answer came).
+    bool MakePendingRoomAt(std::uint32_t peer)
     {
-        const std::uint64_t victim = PendingVictim(address, Clock::now());
-        if (victim)
-            Close(victim);
-        return victim != 0;
+        while (Count(pendingAt_, peer) >= limits_.maxPendingPerAddress) {
+            const std::uint64_t victim = OwnPendingVictim(peer, Clock::now());
+            if (!victim)
+                return false;
+            CloseUnlessHeard(victim);
+        }
+        return true;
     }
 
-    // When a newcomer can have a place: now while the pool has room; else when the
-    // first waiting client has had the turn's time (never while every step is
-    // ours: the end of one wakes the loop).
+    // Room in the full pool for a newcomer that stands as given, if one may have
+    // it now; the clients whose answer came meanwhile are served on the way.
+    bool MakePendingRoom(Clock::time_point now, const HttpArrivals::Standing& newcomer)
+    {
+        while (pending_ >= limits_.maxPending) {
+            const std::uint64_t victim = PendingVictim(newcomer, now);
+            if (!victim)
+                return false;
+            CloseUnlessHeard(victim);
+        }
+        return true;
+    }
+
+    // When the next newcomer can have a place: now while the pool has room; else
+    // when the first client that stands with it or behind has had the turn's time (never
+    // while none does: what changes that, a connection leaving the pool or
+    // another newcomer, wakes the loop).
     Clock::time_point RoomAt(Clock::time_point now) const
     {
         if (pending_ < limits_.maxPending)
             return now;
+        const HttpArrivals::Standing newcomer = NextStanding();
         Clock::time_point at = Clock::time_point::max();
-        for (const auto& [id, c] : connections_)
-            if (ClientsTurn(*c))
-                at = std::min(at, now + std::max(Clock::duration::zero(), Ms(limits_.clientTurnMs) - ClientWait(*c, now)));
+        for (const std::uint64_t id : pendingIds_) {
+            const HttpConnection& c = *connections_.at(id);
+            if (!ClientsTurn(c))
+                continue;
+            const Clock::time_point turnEnds = now + std::max(Clock::duration::zero(), Turn(id) - ClientWait(c, now));
+            // Where it stands is looked up only for one that would come sooner.
+            if (turnEnds < at && arrivals_.StandingOf(c.peer()) >= newcomer)
+                at = turnEnds;
+        }
         return at;
     }
 
-    // It has its request, or it goes: its address pays for the time it kept its
-    // place waiting for its client.
-    void LeavePending(HttpConnection& c)
+    // How long a client in the full pool has before its place may go to a
+    // newcomer: the turn and up to half of it more, spread over the connections,
+    // so that those that came together (a crowd's, given their places at once)
+    // do not all give way together and then keep every place for a whole turn,
+    // while a browser's connection waits for one.
+    Clock::duration Turn(std::uint64_t id) const
+    {
+        const Clock::duration turn = Ms(limits_.clientTurnMs);
+        const std::uint64_t share = (id * 0x9E3779B97F4A7C15ull) >> 58; // 0 to 63, well mixed
+        return turn + turn * std::int64_t(share) / 128;
+    }
+
+    // It has brought its request, or it goes: its address pays for the time it
+    // kept its place waiting for its client.
+    void LeavePending(std::uint64_t id, HttpConnection& c, bool brought)
     {
         if (c.pending) {
-            arrivals_.Settle(c.peer(), Ms(limits_.clientTurnMs), ClientWait(c, Clock::now()));
+            arrivals_.Settle(c.peer(), Ms(limits_.clientTurnMs), ClientWait(c, Clock::now()), brought);
             c.pending = false;
             --pending_;
+            pendingIds_.erase(id);
+            awaited_.Add(c.peer(), -1);
             const auto count = pendingAt_.find(c.peer());
             if (count != pendingAt_.end() && --count->second <= 0)
                 pendingAt_.erase(count);
@@ -606,7 +749,9 @@ private:
         if (it == connections_.end())
             return;
         HttpConnection& c = *it->second;
-        LeavePending(c);
+        LeavePending(id, c, false);
+        if (c.state == State::Working)
+            awaited_.Add(c.peer(), -1);
         if (c.queued)
             LeaveLine(id, c.peer());
         const auto count = perAddress_.find(c.peer());
@@ -697,17 +842,20 @@ private:
         Clock::time_point at = c.since + Ms(c.requestBegun ? limits_.requestMs : limits_.idleMs);
         // A new connection's first request has the shorter time, whatever comes in.
         if (c.pending)
-            at = std::min(at, c.opened + Ms(limits_.firstRequestMs));
+            at = std::min(at, FirstRequestDeadline(c));
         SetDeadline(c, at);
     }
 
+    // Deadlines end what waits for its client; while the next step is ours (a
+    // handshake step or a reply being built) none runs, and a connection whose
+    // client's step has come meanwhile is served instead of closed.
     void Sweep()
     {
         const Clock::time_point now = Clock::now();
         next_ = Clock::time_point::max();
         std::vector<std::uint64_t> expired;
         for (const auto& [id, c] : connections_) {
-            if (c->state == State::Working)
+            if (c->state == State::Working || c->state == State::HandshakeStep)
                 continue;
             if (c->deadline <= now)
                 expired.push_back(id);
@@ -715,10 +863,14 @@ private:
                 next_ = std::min(next_, c->deadline);
         }
         for (std::uint64_t id : expired)
-            Close(id);
-        for (const auto& [id, e] : arrivals_.TakeExpired(now)) {
-            ::epoll_ctl(epoll_, EPOLL_CTL_DEL, e.fd, nullptr);
-            ::close(e.fd);
+            if (!CloseUnlessHeard(id))
+                next_ = now; // served: looked at again at the next turn of the loop
+        for (const std::uint64_t id : arrivals_.Expired(now)) {
+            const int fd = arrivals_.Find(id)->fd;
+            if (Sent(fd) > 0)
+                ArrivalSpoke(id, fd);
+            else
+                CloseArrival(id);
         }
         waiting_ = arrivals_.Size();
         next_ = std::min(next_, arrivals_.NextDeadline());
@@ -808,7 +960,7 @@ private:
     void AnswerPlainRequest(std::uint64_t id, HttpConnection& c)
     {
         c.DropTls();
-        LeavePending(c);
+        LeavePending(id, c, true);
         Send(id, c, HttpReplyText::TlsRequired("https://" + c.LocalText() + '/'), false);
     }
 
@@ -822,6 +974,8 @@ private:
         }
         if (io == Io::WantRead || io == Io::WantWrite)
             c.since = Clock::now(); // the client's turn from now on
+        if (c.pending)
+            SetDeadline(c, FirstRequestDeadline(c));
         if (Blocked(id, c, io))
             return;
         c.state = State::Reading;
@@ -845,7 +999,7 @@ private:
             if (std::size_t(c.input.size()) >= InputCap()) {
                 // Cannot happen with the parser's caps below the input's; refused
                 // rather than waited on.
-                LeavePending(c);
+                LeavePending(id, c, true);
                 c.input.clear();
                 Send(id, c, HttpReplyText::Refusal(431), false);
                 return;
@@ -873,7 +1027,7 @@ private:
         if (head.outcome == HttpRequestParser::Outcome::Incomplete)
             return false;
         if (head.outcome == HttpRequestParser::Outcome::Refused) {
-            LeavePending(c);
+            LeavePending(id, c, true);
             c.input.clear();
             Send(id, c, HttpReplyText::Refusal(head.errorStatus), false);
             return true;
@@ -884,8 +1038,9 @@ private:
         request.acceptEncoding = head.acceptEncoding;
         request.cookie = head.cookie;
         request.tls = c.tls();
-        LeavePending(c);
+        LeavePending(id, c, true);
         c.state = State::Working;
+        awaited_.Add(c.peer(), 1);
         Want(id, c, 0);
 
         const bool keepAlive = head.keepAlive;
@@ -935,8 +1090,10 @@ private:
             c.onWorker = false;
             if (d.kind == Kind::Handshake && d.handshake && c.state == State::HandshakeStep)
                 HandshakeStepped(d.id, c, *d.handshake);
-            else if (d.kind == Kind::Request && c.state == State::Working)
+            else if (d.kind == Kind::Request && c.state == State::Working) {
+                awaited_.Add(c.peer(), -1);
                 Send(d.id, c, std::move(d.bytes), d.keepAlive);
+            }
         }
         Pump();
     }
@@ -991,6 +1148,7 @@ private:
     const std::shared_ptr<const Handler> handler_;
     const std::shared_ptr<TlsContext> tls_;
     std::vector<Listener> listeners_;
+    Awaited& awaited_;
     int epoll_ = -1;
     int wake_ = -1;
     int spare_ = -1;
@@ -1007,6 +1165,7 @@ private:
     std::map<std::uint64_t, std::shared_ptr<HttpConnection>> connections_;
     std::unordered_map<std::uint32_t, int> perAddress_;
     std::unordered_map<std::uint32_t, int> pendingAt_;
+    std::set<std::uint64_t> pendingIds_; // the pool of connections without a request yet
     int pending_ = 0;
     std::uint64_t nextId_ = kFirstConnectionId;
     Clock::time_point next_ = Clock::time_point::max();
@@ -1075,7 +1234,7 @@ HttpStart HttpServer::Start(const QStringList& addresses, int port, const std::o
             return outcome;
     }
 
-    auto loop = std::make_unique<Loop>(limits_, std::move(handler), context, std::move(listeners));
+    auto loop = std::make_unique<Loop>(limits_, std::move(handler), context, std::move(listeners), awaited_);
     if (const int err = loop->Begin(); err != 0) {
         outcome.result = HttpStartResult::Failed;
         outcome.systemError = err;
@@ -1094,6 +1253,34 @@ void HttpServer::Stop()
 bool HttpServer::IsActive() const
 {
     return loop_ != nullptr;
+}
+
+bool HttpServer::Awaits(const QString& address) const
+{
+    in_addr a {};
+    if (::inet_pton(AF_INET, address.toLatin1().constData(), &a) != 1)
+        return false;
+    return awaited_.Any(ntohl(a.s_addr));
+}
+
+void HttpServer::Awaited::Add(std::uint32_t peer, int n)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto it = count_.try_emplace(peer, 0).first;
+    if ((it->second += n) <= 0)
+        count_.erase(it);
+}
+
+bool HttpServer::Awaited::Any(std::uint32_t peer) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return count_.count(peer) > 0;
+}
+
+void HttpServer::Awaited::Clear()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    count_.clear();
 }
 
 int HttpServer::OpenConnections() const

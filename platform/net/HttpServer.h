@@ -7,9 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,6 +74,10 @@ public:
     // requests being answered; what clients do cannot hold it.
     virtual void Stop() = 0;
     virtual bool IsActive() const = 0;
+    // Whether a connection from this address (as HttpRequest::remoteAddr gives it)
+    // has yet to bring its request to the handler: it waits for a place, is in its
+    // handshake or its request is on its way. Any thread, any time.
+    virtual bool Awaits(const QString& address) const = 0;
 };
 
 // One event thread per server accepts, reads, times and writes every connection;
@@ -80,19 +87,26 @@ public:
 // handed to the workers at a time; a connection that closes leaves the line at
 // once, and a step a worker holds already is skipped. Connections that have not
 // yet sent a complete request (a TLS handshake counts as part of the first
-// request) sit in a bounded pool with a short deadline. A full pool makes room by
-// what its connections have done: a newcomer takes the place of the one that has
-// waited longest for its client, once that client has had its turn to answer.
-// So connections that are opened and then left silent give way, from however
-// many addresses, and a browser's parallel connections, which answer at once,
-// keep theirs. Each address holds a bounded number of these too (a newcomer takes
-// the place of that address's own longest waiting). Newcomers never wait in the
-// kernel's queue, where they would stand behind a crowd in the order they came:
-// every one is accepted at once and waits for its place among the arrivals
-// (HttpArrivals), where the address whose connections kept the least of the pool
-// goes first and a full room makes the address that waits with the most give one
-// up. So a browser from a machine of its own gets in beside a crowd that holds
-// thousands of connections from hundreds of others. Each address holds a bounded number
+// request) sit in a bounded pool with a deadline that counts only the client's
+// turns. A full pool makes room by what its connections have done: a newcomer
+// takes the place of one that waits for its client, once that client has had a
+// slow network's time to answer, those of the addresses and networks that kept
+// the pool the longest first, then the one that waited longest. A connection whose
+// next step is the server's (its handshake's flight or its request has come, read
+// or not yet read) is never the one closed, neither for a newcomer nor at a
+// deadline: every close for want of an answer looks at the socket first. So
+// connections that are opened and then left silent give way, from however many
+// addresses, and a browser's parallel connections, which answer within a round
+// trip, keep theirs. Each address holds a bounded number of these too (a newcomer
+// takes the place of that address's own longest waiting). Newcomers never wait in
+// the kernel's queue, where they would stand behind a crowd in the order they
+// came: every one is accepted at once and waits for its place among the arrivals
+// (HttpArrivals), where the network, subnet and address whose connections kept the
+// least of the pool go first and a full room makes the address that waits with the
+// most give one up; one that spoke waits there without a deadline, also when its
+// client has shut its sending side after a whole request. So a browser from a
+// machine of its own gets in beside a crowd that holds thousands of connections
+// from hundreds or thousands of addresses. Each address holds a bounded number
 // of connections, a full table makes room at the address that holds the most,
 // and every request head and body is capped. The server takes no descriptor from
 // the top of the open-file limit (a reserve for the rest of the program), gives
@@ -112,8 +126,9 @@ public:
         int lingerMs = 2000;       // reading what a refused client still sends, before closing
         int maxPending = 64;       // connections without a complete request yet
         // How long a client in a full pool may take to answer before a newcomer may
-        // take its place: longer than a browser on a busy network needs.
-        int clientTurnMs = 250;
+        // take its place: a phone's round trips on crowded venue Wi-Fi (hundreds of
+        // ms each, a handshake takes one or two) and a lost packet sent again.
+        int clientTurnMs = 3000;
         int maxPendingPerAddress = 8;
         int maxPerAddress = 16;
         int maxConnections = 512;
@@ -135,6 +150,7 @@ public:
         Handler handler) override;
     void Stop() override;
     bool IsActive() const override;
+    bool Awaits(const QString& address) const override;
 
     // Connections taken in at this moment, and accepted ones waiting for their
     // place (for tests and diagnostics).
@@ -148,7 +164,21 @@ public:
     static int UnprivilegedPortStart();
 
 private:
+    // Per address, the connections that have yet to bring their request to the
+    // handler; written by the event thread, read by any.
+    class Awaited {
+    public:
+        void Add(std::uint32_t peer, int n);
+        bool Any(std::uint32_t peer) const;
+        void Clear();
+
+    private:
+        mutable std::mutex lock_;
+        std::unordered_map<std::uint32_t, int> count_;
+    };
+
     class Loop;
     Limits limits_;
+    Awaited awaited_;
     std::unique_ptr<Loop> loop_;
 };

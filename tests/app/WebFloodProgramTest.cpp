@@ -7,6 +7,7 @@
 
 #include "remote/WebServer.h"
 #include "support/BrowserPolls.h"
+#include "support/HeldCrowd.h"
 #include "support/LoopbackHttpClient.h"
 #include "support/LoopbackWebServer.h"
 #include "support/ProgramTest.h"
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -493,6 +495,39 @@ TEST_F(WebFloodProgram, APageFloodFromFourMachinesLetsTheBrowsersThatWaitIn)
         EXPECT_EQ(lost, 0) << "browser " << b + 1 << " lost its place";
     }
     std::cout << flood.sent() << " requests of the crowd, " << flood.admitted() << " of them got the page"
+              << std::endl;
+    EXPECT_TRUE(p.terminate(kFloodGuardMs));
+}
+
+// Scripts on the venue network that send a whole request and shut their sending
+// side at once (HTTP/1.0 clients, printf | nc -N), one after the other beside 4,000
+// silent connections held from a hundred machines: each is answered with the page
+// (it waits for its place among the crowd's, and its half-close does not count as
+// leaving).
+TEST_F(WebFloodProgram, ScriptsThatShutTheirSendingSideAreAnsweredBesideACrowd)
+{
+    if (!Prepare(false, false))
+        GTEST_SKIP() << "no loopback address in the address list";
+    RaiseDescriptorLimit();
+    ASSERT_TRUE(p.start());
+    const int port = httpPort.number();
+    ASSERT_TRUE(WaitUntilServed(port, LoopbackHttpClient::Transport::Plain)) << p.log().toStdString();
+    constexpr int kHeld = 4000;
+    HeldCrowd crowd(port, 100, kHeld, HeldCrowd::Mode::Silent, 110);
+    ASSERT_TRUE(WaitUntil([&] { return crowd.held() == kHeld && crowd.closed() >= 100; }, kFloodGuardMs, 50))
+        << crowd.held() << " held (" << crowd.trouble().toStdString() << ")";
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        LoopbackHttpClient script(port, QStringLiteral("127.0.63.%1").arg(1 + i));
+        ASSERT_TRUE(script.Connect());
+        ASSERT_TRUE(script.Send(i % 2 ? QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
+                                      : QByteArray("GET / HTTP/1.0\r\n\r\n")));
+        ASSERT_EQ(::shutdown(script.fd(), SHUT_WR), 0);
+        const QByteArray all = script.ReadUntilClose(kFloodGuardMs);
+        EXPECT_TRUE(all.startsWith("HTTP/1.1 200 ")) << all.left(200).data();
+        EXPECT_TRUE(all.contains("<html")) << all.left(200).data();
+    }
+    std::cout << crowd.made() << " connections of the crowd, " << crowd.closed() << " of them closed by the server"
               << std::endl;
     EXPECT_TRUE(p.terminate(kFloodGuardMs));
 }

@@ -1,6 +1,6 @@
 // How the HTTP layer shares itself among addresses when clients hold on to it:
 // the pool of connections without a request holds a few per address and gives way
-// where clients keep silent longest, work for
+// where clients kept it longest, work for
 // the workers waits in line and leaves it when its connection closes, and a
 // plain request on the TLS port is told where to go whatever its method.
 
@@ -76,43 +76,84 @@ protected:
         return s;
     }
 
+    // A TLS connection from source, its handshake done: the one that holds the
+    // worker with "/hold".
+    std::unique_ptr<LoopbackHttpClient> Holder(const QString& source)
+    {
+        auto c = std::make_unique<LoopbackHttpClient>(port, source, LoopbackHttpClient::Transport::Tls);
+        EXPECT_TRUE(c->Connect(kShareGuardMs)) << source.toStdString();
+        return c;
+    }
+
     std::unique_ptr<LoopbackHttpClient> Silent(const QString& source)
     {
         auto c = std::make_unique<LoopbackHttpClient>(port, source);
         EXPECT_TRUE(c->Connect()) << source.toStdString();
         return c;
     }
+
+    // A browser's TLS connection from source whose handshake's last flight and
+    // first request arrive together while the only worker is held by holder's
+    // reply: its next step is the server's, in line for the worker.
+    std::unique_ptr<LoopbackHttpClient> AnswerInLine(const QString& source, LoopbackHttpClient& holder)
+    {
+        auto browser = std::make_unique<LoopbackHttpClient>(port, source, LoopbackHttpClient::Transport::Tls);
+        EXPECT_TRUE(browser->ConnectHelloOnly(kShareGuardMs));
+        EXPECT_TRUE(browser->CompleteHandshakeHoldingLastFlight(kShareGuardMs));
+        EXPECT_TRUE(holder.Send("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n"));
+        EXPECT_TRUE(WaitUntil([&] { return holding.load() == 1; }, kShareGuardMs));
+        EXPECT_TRUE(browser->Send("GET /page HTTP/1.1\r\nHost: x\r\n\r\n"));
+        return browser;
+    }
+
+    void ExpectAnswered(LoopbackHttpClient& browser)
+    {
+        const auto r = browser.Receive(kShareGuardMs);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+        EXPECT_EQ(r->body, "GET /page");
+    }
 };
 
 // One address keeps no more than its share of the pool, its own longest silent
-// giving way; a newcomer in a full pool takes the place of the connection silent
-// longest, whoever holds it, not of one of the address that holds the most.
-TEST_F(HttpServerShare, ThePoolWithoutRequestsGivesWayWhereClientsKeepSilentLongest)
+// giving way. Newcomers in a full pool take the places of connections whose
+// machines keep places silent, not that of the one silent longest, a browser's
+// whose earlier connections each brought their request at once.
+TEST_F(HttpServerShare, ThePoolWithoutRequestsGivesWayWhereClientsKeptItLongest)
 {
     HttpServer::Limits limits;
-    limits.maxPending = 7;
+    limits.maxPending = 5;
     limits.maxPendingPerAddress = 3;
+    limits.clientTurnMs = 200;
+    limits.firstRequestMs = 600000;
     ASSERT_EQ(Start(limits, false).result, HttpStartResult::Started);
-    auto first = Silent(QStringLiteral("127.0.41.6")); // alone on its machine
+    const QString browser = QStringLiteral("127.0.41.6");
+    for (int i = 0; i < 3; ++i) {
+        LoopbackHttpClient c(port, browser);
+        ASSERT_TRUE(c.Request("GET", "/file", kShareGuardMs));
+    }
+    auto first = Silent(browser); // a connection the browser opened ahead, unused yet
     std::vector<std::unique_ptr<LoopbackHttpClient>> crowd;
     for (int i = 0; i < 5; ++i)
         crowd.push_back(Silent(QStringLiteral("127.0.41.1")));
     EXPECT_TRUE(crowd[0]->WaitForClose(kShareGuardMs));
     EXPECT_TRUE(crowd[1]->WaitForClose(kShareGuardMs));
-    std::vector<std::unique_ptr<LoopbackHttpClient>> others;
-    for (const char* source : {"127.0.41.2", "127.0.41.3", "127.0.41.3"})
-        others.push_back(Silent(QString::fromLatin1(source)));
-    ASSERT_TRUE(WaitUntil([&] { return server->OpenConnections() == 7; }, kShareGuardMs))
+    crowd.erase(crowd.begin(), crowd.begin() + 2);
+    crowd.push_back(Silent(QStringLiteral("127.0.41.2")));
+    ASSERT_TRUE(WaitUntil([&] { return server->OpenConnections() == 5; }, kShareGuardMs))
         << server->OpenConnections();
-    // The pool is full: the newcomer takes the place of the first machine's.
+    // The pool is full: two newcomers take two of the crowd's places.
     auto newcomer = Silent(QStringLiteral("127.0.41.5"));
-    EXPECT_TRUE(first->WaitForClose(kShareGuardMs));
-    for (const auto& o : others)
-        EXPECT_FALSE(o->WaitForClose(300));
-    for (int i = 2; i < 5; ++i)
-        EXPECT_FALSE(crowd[size_t(i)]->WaitForClose(100)) << i;
-    EXPECT_FALSE(newcomer->WaitForClose(100));
-    const auto r = newcomer->Request("GET", "/served", kShareGuardMs);
+    auto second = Silent(QStringLiteral("127.0.41.7"));
+    int closed = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        for (auto& c : crowd)
+            if (c->connected() && c->WaitForClose(0))
+                ++closed;
+        return closed == 2;
+    }, kShareGuardMs)) << closed;
+    EXPECT_FALSE(first->WaitForClose(300));
+    const auto r = first->Request("GET", "/served", kShareGuardMs);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body, "GET /served");
 }
@@ -127,9 +168,8 @@ TEST_F(HttpServerShare, AClosedConnectionLeavesTheLineAndItsSocketClosesAtOnce)
     limits.maxQueued = 1;
     limits.maxPendingPerAddress = 2;
     ASSERT_EQ(Start(limits, true).result, HttpStartResult::Started);
-    LoopbackHttpClient holder(port, QStringLiteral("127.0.42.1"), LoopbackHttpClient::Transport::Tls);
-    ASSERT_TRUE(holder.Connect(kShareGuardMs));
-    ASSERT_TRUE(holder.Send("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const auto holder = Holder(QStringLiteral("127.0.42.1"));
+    ASSERT_TRUE(holder->Send("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n"));
     ASSERT_TRUE(WaitUntil([&] { return holding.load() == 1; }, kShareGuardMs));
 
     std::vector<std::unique_ptr<LoopbackHttpClient>> hellos;
@@ -151,7 +191,7 @@ TEST_F(HttpServerShare, AClosedConnectionLeavesTheLineAndItsSocketClosesAtOnce)
     }, kShareGuardMs)) << closed;
     EXPECT_EQ(holding.load(), 1);
     release();
-    const auto held = holder.Receive(kShareGuardMs);
+    const auto held = holder->Receive(kShareGuardMs);
     ASSERT_TRUE(held);
     EXPECT_EQ(held->body, "GET /hold");
     // The two left in line get their steps; a new client is served.
@@ -160,6 +200,56 @@ TEST_F(HttpServerShare, AClosedConnectionLeavesTheLineAndItsSocketClosesAtOnce)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body, "GET /after");
     EXPECT_EQ(handled.load(), 2);
+}
+
+// A connection whose handshake's last flight and request lie in its socket, its
+// step waiting in line for a busy worker, outlives the first-request deadline many
+// times over: the deadline counts its client's turns only. It is answered once the
+// worker is free.
+TEST_F(HttpServerShare, AConnectionWhoseNextStepIsTheServersDoesNotExpire)
+{
+    HttpServer::Limits limits;
+    limits.workers = 1;
+    limits.maxQueued = 1;
+    limits.firstRequestMs = 300;
+    ASSERT_EQ(Start(limits, true).result, HttpStartResult::Started);
+    const auto holder = Holder(QStringLiteral("127.0.44.1"));
+    const auto browser = AnswerInLine(QStringLiteral("127.0.44.2"), *holder);
+    EXPECT_FALSE(browser->WaitForClose(2000)) << "closed unanswered";
+    release();
+    ExpectAnswered(*browser);
+}
+
+// The same connection, in a pool full of connections whose clients keep silent and
+// at its address's cap: newcomers from other machines wait for the silent ones'
+// places, and one of its own machine is turned away; it is never the one closed.
+TEST_F(HttpServerShare, AConnectionWithItsAnswerInItsSocketIsNeverTheOneClosed)
+{
+    HttpServer::Limits limits;
+    limits.workers = 1;
+    limits.maxQueued = 1;
+    limits.maxPending = 3;
+    limits.maxPerAddress = 1;
+    limits.clientTurnMs = 50;
+    limits.firstRequestMs = 600000;
+    ASSERT_EQ(Start(limits, true).result, HttpStartResult::Started);
+    const auto holder = Holder(QStringLiteral("127.0.45.1"));
+    const auto browser = AnswerInLine(QStringLiteral("127.0.45.2"), *holder);
+    std::vector<std::unique_ptr<LoopbackHttpClient>> silent;
+    for (int i = 0; i < 2; ++i)
+        silent.push_back(Silent(QStringLiteral("127.0.45.%1").arg(10 + i)));
+    ASSERT_TRUE(WaitUntil([&] { return server->OpenConnections() == 4; }, kShareGuardMs)) << server->OpenConnections();
+    std::vector<std::unique_ptr<LoopbackHttpClient>> newcomers;
+    for (int i = 0; i < 4; ++i)
+        newcomers.push_back(Silent(QStringLiteral("127.0.45.%1").arg(20 + i)));
+    LoopbackHttpClient own(port, QStringLiteral("127.0.45.2"), LoopbackHttpClient::Transport::Tls);
+    ASSERT_TRUE(own.ConnectHelloOnly(kShareGuardMs));
+    EXPECT_TRUE(own.WaitForClose(kShareGuardMs)) << "its own machine's newcomer was let in";
+    EXPECT_TRUE(silent[0]->WaitForClose(kShareGuardMs));
+    EXPECT_TRUE(silent[1]->WaitForClose(kShareGuardMs));
+    EXPECT_FALSE(browser->WaitForClose(500)) << "closed unanswered";
+    release();
+    ExpectAnswered(*browser);
 }
 
 // Whatever the method, a plain request on the TLS port gets the word on where to

@@ -27,6 +27,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <sys/socket.h>
+
 namespace {
 
 constexpr int kGuardMs = 20000;
@@ -277,6 +279,35 @@ TEST_F(HttpServerTest, ConnectionsWithoutARequestSitInABoundedPool)
     EXPECT_LE(server->OpenConnections(), 5);
 }
 
+// A script that sends a whole request and shuts its sending side at once (an
+// HTTP/1.0 client, printf | nc -N) is answered: with the server free, and while
+// it waits for its place beside connections that keep the pool silent.
+TEST_F(HttpServerTest, ARequestFollowedByAHalfCloseIsAnswered)
+{
+    HttpServer::Limits limits;
+    limits.maxPending = 2;
+    limits.clientTurnMs = 300;
+    ASSERT_EQ(Start(limits).result, HttpStartResult::Started);
+    for (const bool crowd : {false, true}) {
+        SCOPED_TRACE(crowd ? "beside a crowd" : "alone");
+        std::vector<std::unique_ptr<LoopbackHttpClient>> silent;
+        if (crowd) {
+            for (int i = 0; i < 2; ++i)
+                silent.push_back(Client(QStringLiteral("127.0.16.%1").arg(1 + i)));
+            ASSERT_TRUE(WaitUntil([&] { return server->OpenConnections() == 2; }, kGuardMs));
+        }
+        for (const QByteArray& request : {QByteArray("GET /old HTTP/1.0\r\n\r\n"),
+                 QByteArray("GET /old HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")}) {
+            auto script = Client(QStringLiteral("127.0.17.1"));
+            ASSERT_TRUE(script->Send(request));
+            ASSERT_EQ(::shutdown(script->fd(), SHUT_WR), 0);
+            const QByteArray all = script->ReadUntilClose(kGuardMs);
+            EXPECT_TRUE(all.startsWith("HTTP/1.1 200 ")) << all.data();
+            EXPECT_TRUE(all.endsWith("\r\n\r\nGET /old")) << all.data();
+        }
+    }
+}
+
 TEST_F(HttpServerTest, EachAddressHoldsABoundedNumberOfConnections)
 {
     HttpServer::Limits limits;
@@ -481,10 +512,12 @@ TEST_F(HttpServerTlsTest, HandshakeFloodsLeaveThePollsAnswered)
 // pool makes room where clients keep silent, not at the machine holding the most.
 TEST_F(HttpServerTlsTest, ABrowsersParallelConnectionsGetThroughAPoolFullOfWaitingHellos)
 {
-    // The program's own turn: a client slowed by the checkers of the sanitizer tree
-    // on a busy machine still answers each step of its handshake well within it.
+    // A turn shorter than the program's, so the crowd comes twice over soon; a
+    // client slowed by the checkers of the sanitizer tree on a busy machine still
+    // answers each step of its handshake well within it.
     HttpServer::Limits limits;
     limits.maxPending = 16;
+    limits.clientTurnMs = 1000;
     ASSERT_EQ(Start(limits, Certificate({.rsa = false})).result, HttpStartResult::Started);
     HelloFlood waiting(port, 40, 2, HelloFlood::Mode::Wait, 64);
     WaitOnThreads([&] { return waiting.sent() >= 2 * 80; }, kGuardMs, 20);

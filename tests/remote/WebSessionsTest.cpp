@@ -298,6 +298,34 @@ TEST_F(WebSessions, ASessionThatAskedForThePageAloneEndsSoon)
     Age(WebServer::kSessionTimeoutMs + 500, 0);
 }
 
+// A browser's next request that the server has yet to read (here: its start has
+// come on a new connection, the rest is on its way over a slow network) keeps its
+// session beyond its life, while a page alone on another machine lapses; the
+// request, once whole, finds its session, whose idle life then counts from its
+// answer.
+TEST_F(WebSessions, ASessionLivesWhileItsBrowsersNextRequestIsOnItsWay)
+{
+    auto page = Browser(QStringLiteral("127.0.59.1"));
+    auto other = Browser(QStringLiteral("127.0.59.2"));
+    ASSERT_EQ(Status(*page, "GET", "/"), 200);
+    ASSERT_EQ(Status(*other, "GET", "/"), 200);
+    LoopbackHttpClient files(port, QStringLiteral("127.0.59.1"));
+    files.joinOnRefusal = false;
+    files.cookie = page->cookie;
+    ASSERT_TRUE(files.Connect());
+    ASSERT_TRUE(files.Send("GET /display.js HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    Age(WebServer::kSessionTimeoutMs + 500, 1);
+    ASSERT_EQ(web->Sessions().size(), 1);
+    EXPECT_EQ(web->Sessions().first().ipAddress, QStringLiteral("127.0.59.1"));
+    ASSERT_TRUE(files.Send("Cookie: " + page->cookie + "\r\n\r\n"));
+    const auto r = files.Receive(kSessionGuardMs);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, "'use strict';");
+    Age(2 * WebServer::kSessionTimeoutMs, 1);
+    Age(3 * WebServer::kSessionTimeoutMs + 1000, 0);
+}
+
 // A machine that asks for the page without a cookie thousands of times while all
 // places are taken leaves the server remembering a bounded number of refusals, and
 // a browser that waits on another machine keeps its place in line.

@@ -21,12 +21,15 @@ constexpr int kRetryMs = 20;
 
 QString HeldCrowd::Address(int net, int i)
 {
-    return QStringLiteral("127.%1.%2.%3").arg(net).arg(i / 250).arg(1 + i % 250);
+    // 250 to a /24, 256 /24s to a /16, then on in the next /16.
+    constexpr int kPerNet = 250 * 256;
+    return QStringLiteral("127.%1.%2.%3").arg(net + i / kPerNet).arg(i % kPerNet / 250).arg(1 + i % 250);
 }
 
 HeldCrowd::HeldCrowd(int port, int addresses, int connections, Mode mode, int net)
     : port_(port), net_(net),
-      hello_(mode == Mode::Hello ? LoopbackHttpClient::ClientHello() : QByteArray())
+      hello_(mode == Mode::Hello ? LoopbackHttpClient::ClientHello() : QByteArray()),
+      fresh_(addresses == kEveryOneNew)
 {
     slots_.resize(std::size_t(std::max(0, connections)));
     for (std::size_t i = 0; i < slots_.size(); ++i)
@@ -63,6 +66,8 @@ void HeldCrowd::Open(std::size_t slot)
 {
     Slot& s = slots_[slot];
     s.connected = false;
+    if (fresh_)
+        s.address = nextFresh_++;
     s.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (s.fd < 0) {
         error_ = errno;

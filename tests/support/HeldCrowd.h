@@ -9,7 +9,10 @@
 
 // Machines on the venue network that hold thousands of connections to
 // 127.0.0.1:port at once from one thread: the connections are spread evenly over
-// as many loopback addresses as given (127.<net>.0.1 upwards), each either silent
+// as many loopback addresses as given (127.<net>.0.1 upwards, 250 to each /24), or,
+// with kEveryOneNew, each connection (the first and every one made again) comes
+// from an address never used before, as a machine that answers for every unused
+// address of a large venue network can make them; each either silent
 // (a TCP connect that never sends a byte) or a TLS client hello that never goes
 // on; whatever the server sends is read and dropped, and a connection
 // the server closes (or that fails) is made again at once. Non-blocking sockets
@@ -19,6 +22,7 @@
 class HeldCrowd {
 public:
     enum class Mode { Silent, Hello };
+    static constexpr int kEveryOneNew = 0; // as addresses
 
     HeldCrowd(int port, int addresses, int connections, Mode mode, int net);
     ~HeldCrowd();
@@ -49,6 +53,8 @@ private:
     const int net_;
     const QByteArray hello_;
     std::vector<Slot> slots_;
+    const bool fresh_;
+    int nextFresh_ = 0; // the next address never used (with kEveryOneNew)
     std::vector<std::size_t> retry_; // slots whose socket could not be made; tried again shortly
     int epoll_ = -1;
     int wake_ = -1;

@@ -148,6 +148,34 @@ bool LoopbackHttpClient::Handshake(int timeoutMs, bool helloOnly)
     }
 }
 
+bool LoopbackHttpClient::CompleteHandshakeHoldingLastFlight(int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (ssl_) {
+        const int rc = SSL_do_handshake(ssl_);
+        const int err = rc == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl_, rc);
+        ERR_clear_error();
+        if (err == SSL_ERROR_NONE)
+            return true;
+        if (err != SSL_ERROR_WANT_READ)
+            break;
+        char chunk[16384];
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n > 0) {
+            BIO_write(SSL_get_rbio(ssl_), chunk, int(n));
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            break;
+        pollfd p {fd_, POLLIN, 0};
+        if (::poll(&p, 1, Left(t, timeoutMs)) != 1)
+            break;
+    }
+    Close();
+    return false;
+}
+
 bool LoopbackHttpClient::FlushTls(int timeoutMs)
 {
     BIO* out = SSL_get_wbio(ssl_);

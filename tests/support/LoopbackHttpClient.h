@@ -38,6 +38,11 @@ public:
     bool Connect(int timeoutMs = 5000);
     // Over TLS: connects and sends the client's hello, and goes no further.
     bool ConnectHelloOnly(int timeoutMs = 5000);
+    // Over TLS, after ConnectHelloOnly: takes the server's answer to the hello and
+    // ends the handshake on this side, keeping its last flight back; the next Send
+    // carries that flight and what it sends at once, as a client that answers in
+    // one go.
+    bool CompleteHandshakeHoldingLastFlight(int timeoutMs = 5000);
     // The bytes of a TLS client's first flight (its hello), as this client sends it.
     static QByteArray ClientHello();
     void Close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -27,4 +28,21 @@ inline double CpuSeconds(const QString& statPath)
 {
     const qint64 ticks = CpuTicks(statPath);
     return ticks < 0 ? 0.0 : double(ticks) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// CPU time so far, in milliseconds, of a process's threads whose name begins with
+// prefix (all of them for an empty one); from the scheduler's nanosecond count.
+inline double ThreadsCpuMs(qint64 pid, const QByteArray& prefix = {})
+{
+    double ns = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith(prefix))
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').first().toDouble();
+    }
+    return ns / 1e6;
 }
