@@ -69,6 +69,16 @@ public:
         Clock::duration address {};
 
         auto operator<=>(const Standing&) const = default;
+        // Whether it stands behind other by place or more: at the network, else at
+        // the subnet, else at the address.
+        bool PlaceBehind(const Standing& other, Clock::duration place) const
+        {
+            if (network != other.network)
+                return network - other.network >= place;
+            if (subnet != other.subnet)
+                return subnet - other.subnet >= place;
+            return address - other.address >= place;
+        }
     };
 
     explicit HttpArrivals(int capacity = 0);

@@ -623,8 +623,22 @@ private:
     bool MayGiveWay(std::uint64_t id, const HttpConnection& c, const HttpArrivals::Standing& newcomer,
         Clock::time_point now) const
     {
-        return ClientsTurn(c) && ClientWait(c, now) >= Turn(id) && arrivals_.StandingOf(c.peer()) >= newcomer;
+        if (!ClientsTurn(c))
+            return false;
+        const HttpArrivals::Standing own = arrivals_.StandingOf(c.peer());
+        return own >= newcomer && ClientWait(c, now) >= TurnAgainst(id, own, newcomer);
     }
+
+    // How long a client in the full pool keeps its place against a newcomer:
+    // its turn, or only the crowd's short one against a newcomer from where the
+    // pool was used at least a place less.
+    Clock::duration TurnAgainst(std::uint64_t id, const HttpArrivals::Standing& own,
+        const HttpArrivals::Standing& newcomer) const
+    {
+        return own.PlaceBehind(newcomer, Ms(limits_.clientTurnMs)) ? CrowdTurn() : Turn(id);
+    }
+
+    Clock::duration CrowdTurn() const { return std::min(Ms(limits_.crowdTurnMs), Ms(limits_.clientTurnMs)); }
 
     // The connection that gives way to a newcomer that stands as given: of those
     // that may, the one that stands furthest behind, and there the one that has
@@ -692,7 +706,7 @@ private:
     }
 
     // When the next newcomer can have a place: now while the pool has room; else
-    // when the first client that stands with it or behind has had the turn's time (never
+    // when the first client that stands with it or behind has had its turn against it (never
     // while none does: what changes that, a connection leaving the pool or
     // another newcomer, wakes the loop).
     Clock::time_point RoomAt(Clock::time_point now) const
@@ -705,10 +719,15 @@ private:
             const HttpConnection& c = *connections_.at(id);
             if (!ClientsTurn(c))
                 continue;
-            const Clock::time_point turnEnds = now + std::max(Clock::duration::zero(), Turn(id) - ClientWait(c, now));
-            // Where it stands is looked up only for one that would come sooner.
-            if (turnEnds < at && arrivals_.StandingOf(c.peer()) >= newcomer)
-                at = turnEnds;
+            // Where it stands is looked up only for one that could come sooner.
+            if (now + std::max(Clock::duration::zero(), CrowdTurn() - ClientWait(c, now)) >= at)
+                continue;
+            const HttpArrivals::Standing own = arrivals_.StandingOf(c.peer());
+            if (own < newcomer)
+                continue;
+            const Clock::time_point turnEnds
+                = now + std::max(Clock::duration::zero(), TurnAgainst(id, own, newcomer) - ClientWait(c, now));
+            at = std::min(at, turnEnds);
         }
         return at;
     }

@@ -90,8 +90,10 @@ public:
 // request) sit in a bounded pool with a deadline that counts only the client's
 // turns. A full pool makes room by what its connections have done: a newcomer
 // takes the place of one that waits for its client, once that client has had a
-// slow network's time to answer, those of the addresses and networks that kept
-// the pool the longest first, then the one that waited longest. A connection whose
+// slow network's time to answer (against a newcomer from where the pool was used a
+// whole place less, a crowd's short time: a crowd that filled the pool at once
+// does not keep a browser out for a turn), those of the addresses and networks
+// that kept the pool the longest first, then the one that waited longest. A connection whose
 // next step is the server's (its handshake's flight or its request has come, read
 // or not yet read) is never the one closed, neither for a newcomer nor at a
 // deadline: every close for want of an answer looks at the socket first. So
@@ -129,6 +131,11 @@ public:
         // take its place: a phone's round trips on crowded venue Wi-Fi (hundreds of
         // ms each, a handshake takes one or two) and a lost packet sent again.
         int clientTurnMs = 3000;
+        // Against a newcomer from where the pool was used a whole place less (a
+        // crowd's connections against a browser's), a client keeps its place only
+        // this long: a crowd that came at once and filled the pool would else keep
+        // every browser out for a whole turn.
+        int crowdTurnMs = 250;
         int maxPendingPerAddress = 8;
         int maxPerAddress = 16;
         int maxConnections = 512;

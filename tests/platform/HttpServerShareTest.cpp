@@ -158,6 +158,37 @@ TEST_F(HttpServerShare, ThePoolWithoutRequestsGivesWayWhereClientsKeptItLongest)
     EXPECT_EQ(r->body, "GET /served");
 }
 
+// A crowd whose connections came at once and filled the pool keeps it against its
+// own newcomers for a whole turn, but a browser from elsewhere gets a place after
+// the crowd's short one: here the turn is a minute, the guard a third of it.
+TEST_F(HttpServerShare, ACrowdThatFilledThePoolAtOnceGivesWayToABrowserLongBeforeItsTurnEnds)
+{
+    HttpServer::Limits limits;
+    limits.maxPending = 16;
+    limits.maxPendingPerAddress = 4;
+    limits.clientTurnMs = 60000;
+    limits.firstRequestMs = 600000;
+    ASSERT_EQ(Start(limits, false).result, HttpStartResult::Started);
+    std::vector<std::unique_ptr<LoopbackHttpClient>> crowd;
+    for (int i = 0; i < 16; ++i)
+        crowd.push_back(Silent(QStringLiteral("127.0.43.%1").arg(1 + i / 4)));
+    ASSERT_TRUE(WaitUntil([&] { return server->OpenConnections() == 16; }, kShareGuardMs))
+        << server->OpenConnections();
+    // The crowd's own newcomer waits for a turn to end.
+    auto own = Silent(QStringLiteral("127.0.43.5"));
+    ASSERT_TRUE(WaitUntil([&] { return server->WaitingConnections() == 1; }, kShareGuardMs));
+
+    LoopbackHttpClient browser(port, QStringLiteral("127.0.44.1"));
+    const auto r = browser.Request("GET", "/page", kShareGuardMs);
+    ASSERT_TRUE(r) << "the browser waited for the crowd's whole turn";
+    EXPECT_EQ(r->body, "GET /page");
+    int closed = 0;
+    for (auto& c : crowd)
+        closed += c->WaitForClose(0) ? 1 : 0;
+    EXPECT_EQ(closed, 1) << "one of the crowd's places went to the browser";
+    EXPECT_FALSE(own->WaitForClose(0));
+}
+
 // With the only worker held by a reply, handshake steps wait in line. The
 // connections the pool pushes out meanwhile are closed at once, not when a
 // worker would have reached their step, and their steps are never taken.
