@@ -274,7 +274,11 @@ TEST_F(ProgramCrashedSets, AStartOnAFullDataDiskWritesItsHeaderBackupOnceThereIs
     disk.release();
     ASSERT_TRUE(told("holds the whole measurement once more")) << QJsonDocument(p.view()).toJson().toStdString();
     const CrashLeft left = killAfterBackups(8, 3);
-    ASSERT_EQ(left.files.size(), 8) << left.files.keys().join(' ').toStdString(); // no blocks: a moving window
+    // The regulation's Leq is a fixed half hour: a block file only when the run
+    // crossed a half hour of the clock.
+    QStringList names = left.files.keys();
+    names.removeIf([](const QString& name) { return name == BackupBlockName(1) || name == BackupBlockName(2); });
+    ASSERT_EQ(names.size(), 8) << left.files.keys().join(' ').toStdString();
     ASSERT_TRUE(left.values.size() >= 8 * TSaveIT6::kSize);
     EXPECT_EQ(left.values.left(TSaveIT6::kSize).mid(0, 4), QByteArray::fromHex("01000000")) << "not from the first value on";
 

@@ -229,11 +229,14 @@ TEST_F(ProgramFullDisk, BackupsThatCannotBeWrittenAreToldWithinSeconds)
             "The crash-recovery backup could not be written: ");
     }, 10000)) << QJsonDocument(p.view()).toJson().toStdString();
     EXPECT_TRUE(p.view().value("measuring").toBool());
-    // The protocol keeps it among its event messages.
-    bool listed = false;
-    for (const QJsonValue& line : p.view().value("panels").toObject().value("messages").toArray())
-        listed = listed || line.toString().contains("The crash-recovery backup could not be written");
-    EXPECT_TRUE(listed) << QJsonDocument(p.view()).toJson().toStdString();
+    // The protocol keeps it among its event messages, once the engine has judged
+    // the input up to its time (lines go in in time order).
+    EXPECT_TRUE(p.waitForView([](const QJsonObject& v) {
+        for (const QJsonValue& line : v.value("panels").toObject().value("messages").toArray())
+            if (line.toString().contains("The crash-recovery backup could not be written"))
+                return true;
+        return false;
+    }, 10000)) << QJsonDocument(p.view()).toJson().toStdString();
     EXPECT_TRUE(p.terminate());
 }
 
