@@ -62,7 +62,7 @@ public:
             return -EBUSY;
         if (resetRecorded)
             header->bytesRecorded = 0;
-        header->queueSequence = nextSequence_.fetch_add(1, std::memory_order_relaxed);
+        header->queueSequence.store(nextSequence_.fetch_add(1, std::memory_order_relaxed), std::memory_order_relaxed);
         header->flags.store((flags & ~kWaveHeaderDone) | kWaveHeaderInQueue, std::memory_order_release);
         return 0;
     }
@@ -71,12 +71,16 @@ public:
     WaveHeader* oldestQueued() const
     {
         WaveHeader* best = nullptr;
+        std::uint64_t bestSequence = 0;
         for (const auto& slot : slots_) {
             WaveHeader* h = slot.load(std::memory_order_acquire);
             if (!h || !h->inQueue())
                 continue;
-            if (!best || h->queueSequence < best->queueSequence)
+            const std::uint64_t sequence = h->queueSequence.load(std::memory_order_relaxed);
+            if (!best || sequence < bestSequence) {
                 best = h;
+                bestSequence = sequence;
+            }
         }
         return best;
     }
@@ -99,7 +103,7 @@ public:
     {
         const std::uint64_t limit = nextSequence_.load();
         while (WaveHeader* h = oldestQueued()) {
-            if (h->queueSequence >= limit)
+            if (h->queueSequence.load(std::memory_order_relaxed) >= limit)
                 break;
             handBack(h);
         }

@@ -19,8 +19,9 @@ struct WaveHeader {
     std::uintptr_t user = 0;         // free for the caller (buffer number)
     std::atomic<std::uint32_t> flags{0};
 
-    // Queue order; written by the device object only.
-    std::uint64_t queueSequence = 0;
+    // Queue order; written by the device object only, but read by whoever looks at
+    // the queue while the device thread queues the buffer again.
+    std::atomic<std::uint64_t> queueSequence{0};
 
     bool inQueue() const { return (flags.load(std::memory_order_acquire) & kWaveHeaderInQueue) != 0; }
     bool done() const { return (flags.load(std::memory_order_acquire) & kWaveHeaderDone) != 0; }
