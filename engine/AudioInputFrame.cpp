@@ -146,9 +146,11 @@ bool AudioInputFrame::StartAudioDevice(bool withOutput)
     watching_ = inputStarted();
     watchPrimed_ = false;
     lostHandled_ = false;
+    // The label names the running device first: the readiness compares it with the
+    // calibration's, and the last device's name would call a valid calibration invalid.
+    PostMainCommand(MainCmd::UpdateSoundLabel, 0);
     PostMainCommand(MainCmd::ReevaluateStatus, 0);
     PostMainCommand(MainCmd::RefreshValues, 5);
-    PostMainCommand(MainCmd::UpdateSoundLabel, 0);
     PostMainCommand(MainCmd::RepaintLevelMeter, 0);
     return true;
 }
