@@ -192,8 +192,9 @@ TEST_F(AudioFrameTest, StartRunsThePathBetweenTheCrashMarkersAndPostsTheFourComm
     EXPECT_EQ(path1.starts, std::vector<bool>{true});
     EXPECT_TRUE(recordRing.Acquire() != nullptr);
     EXPECT_EQ(host.calls, (QStringList{"resetLevelMeter", "resetCalculation"}));
+    // The label names the running device before the readiness is judged again.
     EXPECT_EQ(commandsOnly(recorder.messages()),
-              (std::vector<Msg>{cmd(27), cmd(45, 5), cmd(31), cmd(16)}));
+              (std::vector<Msg>{cmd(31), cmd(27), cmd(45, 5), cmd(16)}));
 }
 
 TEST_F(AudioFrameTest, StartDuringAMeasurementKeepsTheRecordRingAndSkipsTheResets)
