@@ -10,6 +10,7 @@
 #include "app/display/ui/MainFace.h"
 #include "app/display/ui/MainPanels.h"
 #include "app/hub/HubTap.h"
+#include "engine/TCalcer.h"
 #include "engine/TWertCreate.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TextTable.h"
@@ -223,6 +224,12 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
     ASSERT_TRUE(WaitUntil([&] { return program->services().measurementRun().CanStartMessung(); }, kHubOrderGuardMs))
         << "status " << program->services().measurementRun().status().statusId;
     ASSERT_TRUE(WaitUntil([&] { return program->InputMeasured(); }, kHubOrderGuardMs));
+    // The engine has judged the input for breaks: a start's lines then wait for the
+    // input after their time and are shown after the start. An engine that has judged
+    // nothing yet shows them at once, inside the start (a machine that held its
+    // thread back).
+    EngineControl& engine = program->services().engineServices().engine();
+    ASSERT_TRUE(WaitUntil([&] { return engine.Calcer() && engine.Calcer()->breaks().KnownUpTo() > 0.0; }, kHubOrderGuardMs));
 
     MainFace& face = *program->window().panels().face();
     ModalDialogActor<TiKal> preStart([](TiKal& k) { HubOrderClick(k.ActionButton()); });
@@ -234,7 +241,6 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
     // The start's lines are shown once the calculation has judged the input up to
     // their time, and the first value is stored: the stop then saves a measurement
     // with both.
-    EngineControl& engine = program->services().engineServices().engine();
     ASSERT_TRUE(WaitUntil([&] { return engine.events().EventLines().size() >= 2 && engine.ValueLayer()->GetSaveData(-1).id >= 1; },
         kHubOrderGuardMs));
 
