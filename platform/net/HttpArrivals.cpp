@@ -198,15 +198,19 @@ std::optional<std::pair<std::uint64_t, HttpArrivals::Entry>> HttpArrivals::TakeN
     // Each level pays for the place in advance, and the ones beside it that come
     // to wait start a place ahead of where it stood.
     std::array<Clock::duration, kLevels> was {};
-    for (int level = 1; level < kLevels; ++level)
-        was[std::size_t(level)] = At(level, peer).used;
+    for (int level = 1; level < kLevels; ++level) {
+        const Node& n = At(level, peer);
+        was[std::size_t(level)] = n.used - n.advance;
+    }
     Update(peer, [&](Node& node, int level) {
         if (level + 1 < kLevels) {
             node.level = std::max(node.level, was[std::size_t(level + 1)]);
             node.credit = charge;
         }
-        if (level > 0)
+        if (level > 0) {
             node.used += charge;
+            node.advance += charge;
+        }
     });
     return std::pair {*id, *Take(*id)};
 }
@@ -219,6 +223,8 @@ void HttpArrivals::Settle(std::uint32_t peer, Clock::duration charged, Clock::du
         if (it == level_nodes.end())
             continue;
         it->second.quick = brought && 2 * used < charged;
+        // A node forgotten and made again since knows nothing of the charge.
+        it->second.advance = std::max(Clock::duration::zero(), it->second.advance - charged);
         if (!it->second.waiting) {
             it->second.used += used - charged;
             continue;

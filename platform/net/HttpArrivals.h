@@ -28,7 +28,8 @@
 // once, pays next to nothing and comes again soon, while connections that keep a
 // place silent pay for all of it, and so does their network. Something that comes
 // to wait (an address, a subnet, a network) starts one place ahead of where the
-// one given the last place beside it stood when it got it, or where it stood
+// one given the last place beside it stood when it got it (by what it had used,
+// not what it was charged in advance for places it still kept), or where it stood
 // itself when it waited last, but no more than a browser's parallel connections
 // ahead of that, and, when its last connection answered at once, at least one
 // place ahead of a newcomer (remembered within a bound, the oldest forgotten
@@ -145,6 +146,10 @@ private:
         // place had used, one place's charge back.
         Clock::duration level {};
         Clock::duration credit {};
+        // Of used, what was charged in advance for places its connections still
+        // keep: not yet used, so not where it stood (a crowd given many places at
+        // once and then closed early would leave newcomers starting behind it).
+        Clock::duration advance {};
         bool waiting = false; // else remembered
         bool ahead = false;   // remembered where it stood ahead of a newcomer
         bool quick = false;   // its last connection given a place brought its request within half its charge

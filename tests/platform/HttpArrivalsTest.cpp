@@ -133,8 +133,10 @@ TEST_F(Arrivals, ANewcomerStartsAPlaceAheadOfTheLastGiven)
 {
     for (int i = 0; i < 10; ++i)
         Arrive('X');
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(Next()[0], 'X');
+        room.Settle('X', kTurn, kTurn, false);
+    }
     for (int i = 0; i < 3; ++i)
         Arrive('N');
     EXPECT_EQ(Next(), "N1");
@@ -142,6 +144,27 @@ TEST_F(Arrivals, ANewcomerStartsAPlaceAheadOfTheLastGiven)
     EXPECT_EQ(Next(), "X6");
     EXPECT_EQ(Next(), "N3");
     EXPECT_EQ(Next(), "X7");
+}
+
+// A crowd given many places at once stood where it had used, not where it was
+// charged in advance for them: closed early later (each for one of its own
+// newcomers), it stands little behind that, and a machine new to the server
+// still starts ahead of it, not behind it for as long as the crowd keeps its
+// places.
+TEST_F(Arrivals, ANewcomerStartsAheadOfACrowdGivenManyPlacesAtOnce)
+{
+    for (int i = 0; i < 40; ++i)
+        Arrive('X');
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(Next()[0], 'X');
+    for (int i = 0; i < 30; ++i)
+        room.Settle('X', kTurn, kTurn / 10, false);
+    for (int i = 0; i < 3; ++i)
+        Arrive('N');
+    EXPECT_EQ(Next(), "N1");
+    EXPECT_EQ(Next(), "N2");
+    EXPECT_EQ(Next(), "N3");
+    EXPECT_EQ(Next(), "X31");
 }
 
 // A machine that keeps its places and comes again as soon as they end (a crowd
