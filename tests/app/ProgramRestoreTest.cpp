@@ -186,8 +186,11 @@ TEST_F(ProgramRestore, AFinishedProtocolStaysTheLastOneWhenTheProgramIsKilledRig
         p.settings().load();
         return p.settings().readString("LastProt").value_or(QString());
     };
-    ASSERT_TRUE(WaitUntil([&] { return !lastProt().isEmpty(); }, 30000, 100)) << p.log().toStdString();
-    p.process().kill(); // SIGKILL right after the end: nothing more is saved
+    // The finish names the protocol, then clears the crash marker: a kill between the
+    // two leaves its backup set unfinished, and the next start rightly offers it.
+    ASSERT_TRUE(WaitUntil([&] { return !lastProt().isEmpty() && p.settings().readInteger("Messung") == 0; }, 30000, 100))
+        << p.log().toStdString();
+    p.process().kill(); // SIGKILL right after the finish: nothing more is saved
     ASSERT_TRUE(p.waitForExit());
     const QStringList made = QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files);
     ASSERT_EQ(made.size(), 1);
